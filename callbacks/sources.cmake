@@ -1,0 +1,1 @@
+list(APPEND CSX_SOURCES callbacks/cscallback.cpp)

@@ -1,0 +1,26 @@
+// The per-thread scratch buffer: 256 bytes per thread, reached through one
+// thread-local slot. The callback bridge keeps the thread's callback name in it.
+#ifndef CSX_FRAME_BUFFER_H
+#define CSX_FRAME_BUFFER_H
+
+namespace csx {
+
+// The calling thread's buffer, or null when the thread has none (it was
+// running before the library loaded, or its buffer could not be allocated).
+char* threadBuffer();
+
+// The buffer size every thread's buffer has once the slot is taken.
+unsigned long threadBufferSize();
+
+// Process attach and detach: take the slot / give it back. takeSlot fails
+// when the system has no slot left.
+bool takeSlot();
+void giveSlotBack();
+
+// Thread attach and detach: allocate / free the calling thread's buffer.
+void setUpBuffer();
+void releaseBuffer();
+
+} // namespace csx
+
+#endif

@@ -1,0 +1,1 @@
+list(APPEND CSX_SOURCES memory/truncate.cpp memory/readers.cpp memory/pointers.cpp)

@@ -1,0 +1,11 @@
+# Sourced by the run scripts: a Wine prefix inside the build tree, made once,
+# and one wineserver kept alive for the run and stopped when the script exits.
+build=${CSX_BUILD:-$PWD/build}
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
+stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+fi
+wineserver -p >/dev/null 2>&1

@@ -1,0 +1,280 @@
+/* The host side of the stand-in runtime: what a program (or a test) that
+ * plays an Xbase++ application uses besides the runtime interface itself.
+ *
+ * The C functions below are exported by the stand-in XPPRT1.dll; the C++
+ * wrappers at the end are inline and need nothing else. Containers the host
+ * makes (with the runtime interface or with these functions) belong to the
+ * host and are released with __conRelease, or by the wrappers' destructors.
+ */
+#ifndef CSX_STANDIN_XPPHOST_H
+#define CSX_STANDIN_XPPHOST_H
+
+#include "xpprt1.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A function written against the runtime interface: it reads its arguments
+ * from the list and hands one result back, like a library operation. */
+typedef void(__cdecl* XhFunction)(XppParamList list, void* context);
+typedef void(__cdecl* XhOperation)(XppParamList list);
+
+/* Values the runtime interface cannot make. */
+ContainerHandle XPPAPI xhPutDate(ContainerHandle h, long yyyymmdd);
+ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* context);
+
+/* Renders a value as Xbase++-like text: NIL, 5, 5.0 (a floating numeric),
+ * .T., "a\x00b" (bytes outside 0x20-0x7E, the quote and the backslash as \xHH),
+ * D"20261223", {1, {"x"}}, {|| }. Copies at most size - 1 characters and a
+ * zero byte; returns the full length of the text. */
+unsigned long XPPAPI xhDescribe(ContainerHandle h, char* buffer, unsigned long size);
+
+/* Functions callable by name through __conCall and xhListCall (names are
+ * case-insensitive). Registering a name again replaces it. */
+int XPPAPI xhRegisterFunction(const char* name, XhFunction fn, void* context);
+void XPPAPI xhUnregisterFunction(const char* name);
+/* Binds an exported `void NAME(XppParamList)` of a loaded DLL under its own
+ * name, as an Xbase++ program declares a DLL function it calls; 0 on success.
+ * The binding ends with xhUnbindDll or when the DLL's registrations end. */
+int XPPAPI xhBindDllFunction(const char* dllName, const char* exportName);
+void XPPAPI xhUnbindDll(const char* dllName);
+
+/* Parameter lists: the arguments of one call and the result it handed back. */
+XppParamList XPPAPI xhListNew(void);
+void XPPAPI xhListAdd(XppParamList list, ContainerHandle value);       /* a copy of the value */
+void XPPAPI xhListAddRef(XppParamList list, ContainerHandle variable); /* by reference */
+int XPPAPI xhListCall(XppParamList list, const char* name);           /* 0: called */
+void XPPAPI xhListCallAddress(XppParamList list, XhOperation op);
+int XPPAPI xhListResultCount(XppParamList list);       /* results handed back by the last call */
+ContainerHandle XPPAPI xhListResult(XppParamList list); /* new container: the result, or NIL */
+void XPPAPI xhListFree(XppParamList list);
+
+/* Instrumentation. */
+typedef struct XhCounts {
+    long containers;   /* live containers, host's and library's */
+    long memoryBlocks; /* live memory blocks */
+    long stringLocks;  /* string locks held, over all containers */
+    long memoryLocks;  /* memory block locks held */
+    long faults;       /* ownership and locking faults recorded */
+    long errors;       /* runtime errors raised */
+    long calls;        /* runtime interface calls made (xpprt1.h functions only) */
+} XhCounts;
+void XPPAPI xhGetCounts(XhCounts* counts);
+/* Fault i (0-based) as text, e.g. "__conRelease: handle 0x80000012 released twice". */
+unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size);
+unsigned long XPPAPI xhLastError(char* buffer, unsigned long size); /* "" when none */
+void XPPAPI xhClearFaults(void); /* also clears errors and by-reference releases */
+/* Handles of by-reference parameters that a called operation released. */
+int XPPAPI xhByRefReleaseCount(void);
+ContainerHandle XPPAPI xhByRefRelease(int index);
+
+/* Registrations received through __conRegisterDll, oldest first, also those
+ * already unregistered. */
+typedef struct XhRegistration {
+    void* instance;
+    unsigned long record[5]; /* the record's five words as received */
+    unsigned long entries;   /* entries read from the table */
+    const char* names[32];   /* copies of the entry names */
+    void* functions[32];
+    long firstCallbackResult;  /* of the record's first callback, called at registration */
+    long secondCallbackResult; /* of the second, called at unregistration; -1 before */
+    int active;
+} XhRegistration;
+int XPPAPI xhRegistrationCount(void);
+int XPPAPI xhGetRegistration(int index, XhRegistration* out); /* 0 on success */
+/* Called inside __conUnRegisterDll, before it returns. */
+typedef void(__cdecl* XhUnregisterHook)(void* instance, void* context);
+void XPPAPI xhSetUnregisterHook(XhUnregisterHook hook, void* context);
+
+/* Fault injection: the next call of that operation fails. */
+enum {
+    XH_FAIL_MOMALLOC = 1,
+    XH_FAIL_WLOCKC = 2,
+    XH_FAIL_RLOCKC = 3,
+    XH_FAIL_REGISTERDLL = 4
+};
+void XPPAPI xhFailNext(int operation);
+
+#ifdef __cplusplus
+}
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace xh {
+
+inline std::string describe(ContainerHandle h) {
+    unsigned long n = xhDescribe(h, nullptr, 0);
+    std::string text(n + 1, '\0');
+    xhDescribe(h, &text[0], n + 1);
+    text.resize(n);
+    return text;
+}
+
+inline XhCounts counts() {
+    XhCounts c{};
+    xhGetCounts(&c);
+    return c;
+}
+
+inline std::string fault(int index) {
+    char text[512];
+    xhFault(index, text, sizeof text);
+    return text;
+}
+
+inline std::string lastError() {
+    char text[512];
+    xhLastError(text, sizeof text);
+    return text;
+}
+
+/* A host-owned container, released when the object ends. */
+class Value {
+  public:
+    Value() : h_(__conNew(0)) {}
+    explicit Value(ContainerHandle adopted) : h_(adopted) {}
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+    Value(Value&& other) noexcept : h_(std::exchange(other.h_, 0)) {}
+    Value& operator=(Value&& other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    ~Value() {
+        if (h_)
+            __conRelease(h_);
+    }
+
+    static Value num(long n) { return Value(__conPutNL(0, n)); }
+    static Value real(double d) { return Value(__conPutND(0, d)); }
+    static Value logical(bool b) { return Value(__conPutL(0, b ? 1 : 0)); }
+    static Value str(const std::string& s) { return Value(__conPutCL(0, s.data(), s.size())); }
+    static Value date(long yyyymmdd) { return Value(xhPutDate(0, yyyymmdd)); }
+    static Value array(std::initializer_list<const Value*> items) {
+        Value a(__conNewArray(1, static_cast<unsigned long>(items.size())));
+        int i = 1;
+        for (const Value* item : items)
+            __conArrayPut(a.h_, item->h_, i++, 0);
+        return a;
+    }
+
+    ContainerHandle handle() const { return h_; }
+    ContainerHandle release() { return std::exchange(h_, 0); }
+    std::string text() const { return describe(h_); }
+    unsigned long type() const {
+        unsigned long t = 0;
+        __conType(h_, &t);
+        return t;
+    }
+    long nl() const {
+        long n = 0;
+        __conGetNL(h_, &n);
+        return n;
+    }
+    double nd() const {
+        double d = 0;
+        __conGetND(h_, &d);
+        return d;
+    }
+    bool l() const {
+        int b = 0;
+        __conGetL(h_, &b);
+        return b != 0;
+    }
+    std::string bytes() const {
+        char* p = nullptr;
+        unsigned long n = 0;
+        if (__conRLockC(h_, &p, &n) != 0)
+            return std::string();
+        std::string s(p, n);
+        __conUnlockC(h_);
+        return s;
+    }
+    /* Element [i] or [i][j] (a copy of its value). */
+    Value at(int i, int j = 0) const {
+        return Value(j ? __conArrayGet(h_, 0, i, j, 0) : __conArrayGet(h_, 0, i, 0));
+    }
+
+  private:
+    ContainerHandle h_;
+};
+
+/* A C++ callable made callable from the runtime: by name while the object
+ * lives, or as the function of a code block. */
+class Function {
+  public:
+    using Body = std::function<void(XppParamList)>;
+    explicit Function(Body body) : body_(std::move(body)) {}
+    Function(const char* name, Body body) : body_(std::move(body)), name_(name) {
+        xhRegisterFunction(name, &Function::thunk, this);
+    }
+    Function(const Function&) = delete;
+    Function& operator=(const Function&) = delete;
+    ~Function() {
+        if (!name_.empty())
+            xhUnregisterFunction(name_.c_str());
+    }
+    Value block() { return Value(xhPutBlock(0, &Function::thunk, this)); }
+
+  private:
+    static void __cdecl thunk(XppParamList list, void* self) {
+        static_cast<Function*>(self)->body_(list);
+    }
+    Body body_;
+    std::string name_;
+};
+
+/* One call: arguments by value or by reference, then the result. */
+class Call {
+  public:
+    Call() : list_(xhListNew()) {}
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    ~Call() { xhListFree(list_); }
+
+    Call& arg(const Value& v) {
+        xhListAdd(list_, v.handle());
+        return *this;
+    }
+    Call& ref(const Value& variable) {
+        xhListAddRef(list_, variable.handle());
+        return *this;
+    }
+    Call& nil() {
+        Value v;
+        return arg(v);
+    }
+    template <typename... Rest> Call& args(const Value& first, const Rest&... rest) {
+        arg(first);
+        if constexpr (sizeof...(rest) > 0)
+            args(rest...);
+        return *this;
+    }
+
+    /* Calls by name; status_ is 0 when the function was found. */
+    Value run(const char* name) {
+        status_ = xhListCall(list_, name);
+        return Value(xhListResult(list_));
+    }
+    Value run(XhOperation op) {
+        xhListCallAddress(list_, op);
+        status_ = 0;
+        return Value(xhListResult(list_));
+    }
+    int status() const { return status_; }
+    int results() const { return xhListResultCount(list_); }
+    XppParamList list() const { return list_; }
+
+  private:
+    XppParamList list_;
+    int status_ = 0;
+};
+
+} // namespace xh
+#endif
+
+#endif

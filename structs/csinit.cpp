@@ -1,0 +1,32 @@
+// CSINIT(nMembers): an empty structure descriptor for nMembers members.
+#include "frame/operations.h"
+#include "structs/descriptor.h"
+
+extern "C" void __cdecl CSINIT(XppParamList list) {
+    long members = __parnl(list, 1);
+    // A negative count would ask for fewer than one row.
+    if (members < 0) {
+        __ret(list);
+        return;
+    }
+    unsigned long rows = static_cast<unsigned long>(members) + 1;
+    ContainerHandle descriptor = __conNewArray(2, rows, csx::ROW_ELEMENTS);
+    if (!descriptor) {
+        __ret(list);
+        return;
+    }
+    ContainerHandle image = __conPutC(0, "");
+    ContainerHandle one = __conPutNL(0, 1);
+    ContainerHandle zero = __conPutNL(0, 0);
+    __conArrayPut(descriptor, image, csx::HEADER_ROW, csx::IMAGE, 0);
+    __conArrayPut(descriptor, one, csx::HEADER_ROW, csx::ROW_COUNTER, 0);
+    __conArrayPut(descriptor, zero, csx::HEADER_ROW, csx::RESERVED, 0);
+    for (unsigned long row = 2; row <= rows; ++row)
+        for (int element = 1; element <= csx::ROW_ELEMENTS; ++element)
+            __conArrayPut(descriptor, zero, row, element, 0);
+    __conRelease(image);
+    __conRelease(one);
+    __conRelease(zero);
+    __conReturn(list, descriptor);
+    __conRelease(descriptor);
+}

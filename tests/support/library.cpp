@@ -1,0 +1,16 @@
+#include "support/library.h"
+
+namespace csxtest {
+
+HMODULE library() {
+    // Loaded once and kept for the life of the test program, as an
+    // application keeps it; process exit unloads it.
+    static HMODULE module = LoadLibraryA("csx.dll");
+    return module;
+}
+
+XhOperation operation(const char* name) {
+    return reinterpret_cast<XhOperation>(reinterpret_cast<void*>(GetProcAddress(library(), name)));
+}
+
+} // namespace csxtest

@@ -1,0 +1,19 @@
+// csx.dll as a program loads it: LoadLibrary, and its operations by name.
+#ifndef CSX_TESTS_SUPPORT_LIBRARY_H
+#define CSX_TESTS_SUPPORT_LIBRARY_H
+
+#include <windows.h>
+
+#include "standin/xpphost.h"
+
+namespace csxtest {
+
+// csx.dll, loaded on first use and kept for the life of the test program.
+HMODULE library();
+
+// An export of csx.dll by name, or null.
+XhOperation operation(const char* name);
+
+} // namespace csxtest
+
+#endif

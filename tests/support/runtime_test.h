@@ -1,0 +1,37 @@
+// The fixture every test uses: it notes what the runtime holds when the test
+// starts and, when it ends, fails on any fault the runtime recorded and on any
+// container, memory block or lock left over beyond those the test declared.
+#ifndef CSX_TESTS_SUPPORT_RUNTIME_TEST_H
+#define CSX_TESTS_SUPPORT_RUNTIME_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "standin/xpphost.h"
+
+namespace csxtest {
+
+class RuntimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the library is meant to keep past the test (value cells and string
+    // copies of members never extracted, say).
+    void expectHeld(long containers, long memoryBlocks, long stringLocks, long memoryLocks);
+
+    // Faults recorded so far, one per line; "" when none.
+    static std::string faults();
+
+  private:
+    XhCounts start_{};
+    XhCounts held_{};
+};
+
+// Calls an operation of csx.dll by name and checks it handed back exactly one result.
+xh::Value call(xh::Call& call, const char* name);
+
+} // namespace csxtest
+
+#endif
