@@ -32,9 +32,12 @@ void xpp(const std::string& line) {
     std::printf("  %s\n", line.c_str());
 }
 
-// An Xbase++ line and the value it gave.
+// An Xbase++ line and the value it gave; a trailing "// comment" goes last.
 void xpp(const std::string& line, const xh::Value& got) {
-    std::printf("  %-58s // %s\n", line.c_str(), got.text().c_str());
+    size_t comment = line.find("   //");
+    std::string code = line.substr(0, comment);
+    std::string why = comment == std::string::npos ? "" : line.substr(comment);
+    std::printf("  %-40s -> %s%s\n", code.c_str(), got.text().c_str(), why.c_str());
 }
 
 void note(const std::string& text) {
@@ -192,8 +195,8 @@ void localTime(Results& r) {
     bool added = true;
     for (int i = 0; i < 4; ++i) {
         xh::Value ok = run("CSSTRUCT", aTime, num(0));
-        xpp(std::string("CSSTRUCT(aTime, 0)   // ") + timeWords[2 * i] + ", " +
-                timeWords[2 * i + 1],
+        xpp(std::string("CSSTRUCT(aTime, 0)   // w") + (timeWords[2 * i] + 1) + ", w" +
+                (timeWords[2 * i + 1] + 1),
             ok);
         added = added && isTrue(ok);
     }
@@ -384,16 +387,14 @@ void environment(Results& r) {
     while (array[expected])
         ++expected;
     bool everyHasEquals = !entries.empty();
-    std::string names;
     for (size_t i = 0; i < entries.size(); ++i) {
-        size_t equals = entries[i].find('=', 1);
         everyHasEquals = everyHasEquals && entries[i].find('=') != std::string::npos;
-        if (i < 6)
-            names += " " + entries[i].substr(0, equals);
         if (entries[i] == "CSX_DEMO=csx")
             r.demoEntry = addresses[i];
     }
-    note("names of the first entries (values not shown):" + names + " ...");
+    // Only the demo's own entry is shown: the others are the user's business.
+    note("aEntries holds " + std::to_string(entries.size()) + " entries, CSX_DEMO=csx among them" +
+         (r.demoEntry != 0 ? "" : " NOT"));
     check(isNumber(nCount) && nCount.nl() > 0 && static_cast<size_t>(nCount.nl()) == expected &&
               entries.size() == expected,
           "every entry visited once (" + std::to_string(expected) + " entries)");
