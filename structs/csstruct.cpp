@@ -1,4 +1,196 @@
-// Not built yet: answers NIL.
-#include "frame/operations.h"
+// CSSTRUCT(aDescriptor, xValue [, nLength]): appends one member to the image
+// and fills the next member row. .T. when the member was added; .F. leaves the
+// descriptor as it was and gives back any value cell or string copy made.
+#include <string.h>
 
-extern "C" void __cdecl CSSTRUCT(XppParamList list) { __ret(list); }
+#include "frame/operations.h"
+#include "structs/descriptor.h"
+
+namespace {
+
+// nLength as given; -1 when it is missing, 0 when it is not numeric.
+long lengthParam(XppParamList list) {
+    ContainerHandle h = __conParam(list, 3, nullptr);
+    if (!h)
+        return -1;
+    long length = 0;
+    __conGetNL(h, &length);
+    __conRelease(h);
+    return length;
+}
+
+// The row the next member goes into must exist and be empty: a full
+// descriptor, or one already being extracted, takes no more members.
+bool roomForMember(ContainerHandle descriptor) {
+    unsigned long rows = 0;
+    long counter = 0;
+    __conSizeA(descriptor, &rows, 0);
+    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, &counter))
+        return false;
+    if (counter < 1 || static_cast<unsigned long>(counter) >= rows)
+        return false;
+    return !csx::rowFilled(descriptor, static_cast<unsigned long>(counter) + 1);
+}
+
+// Grows the image by count bytes: the first of them from bytes (which holds
+// available), zero bytes after those. False when the image cannot be written.
+bool appendBytes(ContainerHandle image, const char* bytes, unsigned long available,
+                 unsigned long count) {
+    unsigned long end = 0;
+    __conSizeC(image, &end);
+    __conResizeC(image, end + count);
+    char* at = nullptr;
+    unsigned long length = 0;
+    if (__conWLockC(image, &at, &length) != 0)
+        return false;
+    bool grown = at && length >= end + count;
+    if (grown) {
+        unsigned long copied = available < count ? available : count;
+        memcpy(at + end, bytes, copied);
+        memset(at + end + copied, 0, count - copied);
+    }
+    __conUnlockC(image);
+    return grown;
+}
+
+// Appends the member's bytes, then records the image, the row counter and the
+// member row, in that order. Nothing is recorded when the append fails.
+bool record(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
+            unsigned long available, const csx::MemberRow& member) {
+    if (!appendBytes(image, bytes, available, static_cast<unsigned long>(member.length)))
+        return false;
+    __conArrayPut(descriptor, image, csx::HEADER_ROW, csx::IMAGE, 0);
+    long row = csx::moveRowCounter(descriptor, 1);
+    csx::writeRow(descriptor, static_cast<unsigned long>(row), member);
+    return true;
+}
+
+bool recordWord(ContainerHandle descriptor, ContainerHandle image, unsigned long word,
+                const csx::MemberRow& member) {
+    return record(descriptor, image, reinterpret_cast<const char*>(&word), csx::WORD_BYTES, member);
+}
+
+long scalarValue(ContainerHandle value, unsigned long flags) {
+    long number = 0;
+    int logical = 0;
+    if (flags & XPP_NUMERIC) {
+        __conGetNL(value, &number);
+        return number;
+    }
+    __conGetL(value, &logical);
+    return logical;
+}
+
+// A numeric or logical variable by reference: a locked value cell starting
+// with the variable's value stands in for it.
+bool addCell(ContainerHandle descriptor, ContainerHandle image, long word, unsigned long flags) {
+    MomHandle cell = __momAlloc(csx::WORD_BYTES);
+    if (!cell)
+        return false;
+    void* address = __momLock(cell);
+    if (address) {
+        memcpy(address, &word, csx::WORD_BYTES);
+        csx::MemberRow member = {flags | csx::CELL_MARKER, csx::WORD_BYTES, cell};
+        if (recordWord(descriptor, image, reinterpret_cast<unsigned long>(address), member))
+            return true;
+        __momUnlock(cell);
+    }
+    __momFree(cell);
+    return false;
+}
+
+bool addScalar(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
+               unsigned long flags) {
+    long word = scalarValue(value, flags);
+    if (byRef)
+        return addCell(descriptor, image, word, flags);
+    csx::MemberRow member = {flags, csx::WORD_BYTES, 0};
+    return recordWord(descriptor, image, static_cast<unsigned long>(word), member);
+}
+
+// A character variable by reference: a write-locked copy of the whole string
+// stands in for it, so C code can write into it without touching the variable.
+bool addCopy(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
+             unsigned long size, unsigned long flags) {
+    ContainerHandle copy = __conPutCL(0, bytes, size);
+    if (!copy)
+        return false;
+    char* address = nullptr;
+    unsigned long length = 0;
+    if (__conWLockC(copy, &address, &length) == 0) {
+        csx::MemberRow member = {flags | csx::COPY_MARKER, csx::WORD_BYTES, copy};
+        if (recordWord(descriptor, image, reinterpret_cast<unsigned long>(address), member))
+            return true;
+        __conUnlockC(copy);
+    }
+    __conRelease(copy);
+    return false;
+}
+
+// A character value by value: nLength bytes when it is at least 1, else the
+// whole string; an nLength past the string's end is filled with zero bytes.
+bool addText(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
+             unsigned long size, unsigned long flags, long nLength) {
+    long length = nLength >= 1 ? nLength : static_cast<long>(size);
+    if (length == 0)
+        return false;
+    csx::MemberRow member = {flags, length, 0};
+    return record(descriptor, image, bytes, size, member);
+}
+
+bool addString(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
+               unsigned long flags, long nLength) {
+    unsigned long size = 0;
+    const char* bytes = csx::lockForReading(value, &size);
+    if (!bytes)
+        return false;
+    bool added = byRef ? addCopy(descriptor, image, bytes, size, flags)
+                       : addText(descriptor, image, bytes, size, flags, nLength);
+    __conUnlockC(value);
+    return added;
+}
+
+bool addKind(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
+             unsigned long flags, long nLength) {
+    if (flags & (XPP_NUMERIC | XPP_LOGICAL))
+        return addScalar(descriptor, image, value, byRef, flags);
+    if (flags & XPP_CHARACTER)
+        return addString(descriptor, image, value, byRef, flags, nLength);
+    return false;
+}
+
+bool addValue(ContainerHandle descriptor, ContainerHandle value, bool byRef, long nLength) {
+    unsigned long flags = 0;
+    if (__conType(value, &flags) != 0)
+        return false;
+    ContainerHandle image = __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0);
+    if (!image)
+        return false;
+    bool added =
+        roomForMember(descriptor) && addKind(descriptor, image, value, byRef, flags, nLength);
+    __conRelease(image);
+    return added;
+}
+
+bool addMember(XppParamList list, ContainerHandle descriptor) {
+    long nLength = lengthParam(list);
+    int isRef = 0;
+    ContainerHandle value = __conParam(list, 2, &isRef);
+    if (!value)
+        return false;
+    bool added = addValue(descriptor, value, isRef != 0, nLength);
+    // A variable passed by reference stays the caller's.
+    if (!isRef)
+        __conRelease(value);
+    return added;
+}
+
+} // namespace
+
+extern "C" void __cdecl CSSTRUCT(XppParamList list) {
+    ContainerHandle descriptor = csx::descriptorParam(list);
+    bool added = descriptor && addMember(list, descriptor);
+    if (descriptor)
+        __conRelease(descriptor);
+    __retl(list, added ? 1 : 0);
+}

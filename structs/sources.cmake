@@ -1,1 +1,2 @@
-list(APPEND CSX_SOURCES structs/csinit.cpp structs/csstruct.cpp structs/csextract.cpp)
+list(APPEND CSX_SOURCES structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp
+     structs/csextract.cpp)
