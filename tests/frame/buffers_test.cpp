@@ -47,9 +47,16 @@ struct Gate {
     std::mutex m;
     std::condition_variable cv;
     bool open = false;
+    int arrived = 0;
     void wait() {
         std::unique_lock<std::mutex> lock(m);
+        ++arrived;
+        cv.notify_all();
         cv.wait(lock, [this] { return open; });
+    }
+    void waitFor(int threads) {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return arrived == threads; });
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);
@@ -84,6 +91,8 @@ TEST_F(Buffers, ThreadsStartedAfterLoadingGetTheirOwnBuffers) {
             gate.wait();
             second[i] = buffer();
         });
+    // No thread may end (and free its buffer) before all hold theirs.
+    gate.waitFor(count);
     gate.release();
     for (auto& t : threads)
         t.join();
@@ -98,12 +107,16 @@ TEST_F(Buffers, ThreadsStartedAfterLoadingGetTheirOwnBuffers) {
 }
 
 TEST_F(Buffers, ThreadRunningBeforeTheLoadHasNone) {
-    Gate loaded;
+    // The thread must be running, past its own start-up, before the load:
+    // a thread that starts later gets its thread attach.
+    Gate running, loaded;
     char* seen = reinterpret_cast<char*>(1);
     std::thread early([&] {
+        running.release();
         loaded.wait();
         seen = buffer();
     });
+    running.wait();
     load();
     loaded.release();
     early.join();
