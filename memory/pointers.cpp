@@ -1,7 +1,163 @@
-// Not built yet: answers NIL.
+// CSEXVALUE, CSEXPOINTER, CSDEREFERENCE, CSEVALPTRARRAY: bytes and 32-bit
+// pointers cut out of buffers and read from memory, built from the runtime's
+// SUBSTR, BIN2U and EVAL and from one another. Arguments are not examined:
+// each goes on, as the caller gave it, to the runtime function that uses it,
+// and a wrong one meets that function's own error handling.
+//
+// When a runtime call fails (its error has been through the runtime's error
+// handling by then), nothing further is called for it: CSEXVALUE,
+// CSEXPOINTER and CSDEREFERENCE give NIL, and CSEVALPTRARRAY ends the walk and
+// gives the number of elements handed to the block so far.
 #include "frame/operations.h"
+#include "memory/readers.h"
+#include "memory/truncate.h"
 
-extern "C" void __cdecl CSEXVALUE(XppParamList list) { __ret(list); }
-extern "C" void __cdecl CSEXPOINTER(XppParamList list) { __ret(list); }
-extern "C" void __cdecl CSDEREFERENCE(XppParamList list) { __ret(list); }
-extern "C" void __cdecl CSEVALPTRARRAY(XppParamList list) { __ret(list); }
+namespace {
+
+// Bytes in a pointer, and the step from one pointer array element to the next.
+const long POINTER_WIDTH = 4;
+
+// The function's value, or 0 when the call failed or no container was to be
+// had. count says how many of the handles the function gets.
+ContainerHandle callRuntime(const char* name, int count, ContainerHandle a, ContainerHandle b = 0,
+                            ContainerHandle c = 0) {
+    ContainerHandle result = __conNew(0);
+    if (!result)
+        return 0;
+    if (__conCall(result, name, count, a, b, c) != 0) {
+        __conRelease(result);
+        return 0;
+    }
+    return result;
+}
+
+void release(ContainerHandle h) {
+    if (h)
+        __conRelease(h);
+}
+
+// The first parameters as the caller gave them, NIL for those left out.
+struct Arguments {
+    ContainerHandle at[3];
+};
+
+Arguments arguments(XppParamList list, int count) {
+    Arguments taken = {};
+    for (int i = 0; i < count; ++i) {
+        ContainerHandle h = __conParam(list, i + 1, nullptr);
+        taken.at[i] = h ? h : __conNew(0);
+    }
+    return taken;
+}
+
+void release(const Arguments& taken) {
+    for (ContainerHandle h : taken.at)
+        release(h);
+}
+
+bool numberOf(ContainerHandle h, double* value) {
+    unsigned long flags = 0;
+    if (!h || __conType(h, &flags) != 0 || !(flags & XPP_NUMERIC))
+        return false;
+    return __conGetND(h, value) == 0;
+}
+
+// STRINGOF(address, 4): NIL for a non-numeric address, "" for address 0.
+ContainerHandle pointerBytesAt(ContainerHandle address) {
+    double number = 0;
+    if (!numberOf(address, &number))
+        return __conNew(0);
+    return csx::bytesAt(csx::truncateModular(number), true, POINTER_WIDTH);
+}
+
+// BIN2U(bytes), bytes released.
+ContainerHandle unsignedOf(ContainerHandle bytes) {
+    if (!bytes)
+        return 0;
+    ContainerHandle value = callRuntime("BIN2U", 1, bytes);
+    __conRelease(bytes);
+    return value;
+}
+
+ContainerHandle exValue(ContainerHandle buffer, ContainerHandle start, ContainerHandle length) {
+    return callRuntime("SUBSTR", 3, buffer, start, length);
+}
+
+ContainerHandle exPointer(ContainerHandle buffer, ContainerHandle position) {
+    ContainerHandle width = __conPutNL(0, POINTER_WIDTH);
+    if (!width)
+        return 0;
+    ContainerHandle bytes = exValue(buffer, position, width);
+    __conRelease(width);
+    return unsignedOf(bytes);
+}
+
+ContainerHandle dereference(ContainerHandle address) {
+    return unsignedOf(pointerBytesAt(address));
+}
+
+// One element of a pointer array: false when the walk ends here, either at
+// the terminating 0 or because a runtime call failed.
+bool visit(ContainerHandle address, ContainerHandle block, long* count) {
+    ContainerHandle element = dereference(address);
+    double value = 0;
+    if (!numberOf(element, &value) || value == 0) {
+        release(element);
+        return false;
+    }
+    ++*count;
+    // The block's result is ignored: only the terminating 0 ends the walk.
+    ContainerHandle ignored = callRuntime("EVAL", 2, block, element);
+    __conRelease(element);
+    release(ignored);
+    return ignored != 0;
+}
+
+// The block sees each element before the next is read, so it may change what
+// follows. The walk has no limit of its own.
+long evalPtrArray(ContainerHandle buffer, ContainerHandle position, ContainerHandle block) {
+    long count = 0;
+    ContainerHandle address = exPointer(buffer, position);
+    double at = 0;
+    while (numberOf(address, &at) && at != 0 && visit(address, block, &count))
+        __conPutND(address, at + POINTER_WIDTH);
+    release(address);
+    return count;
+}
+
+} // namespace
+
+// CSEXVALUE(cBuffer, nStart, nLength): SUBSTR of the three arguments.
+extern "C" void __cdecl CSEXVALUE(XppParamList list) {
+    Arguments args = arguments(list, 3);
+    ContainerHandle part = exValue(args.at[0], args.at[1], args.at[2]);
+    release(args);
+    csx::returnValue(list, part);
+}
+
+// CSEXPOINTER(cBuffer, nPosition): the 32-bit pointer held low byte first at
+// the position, as a number from 0 to 2^32 - 1.
+extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
+    Arguments args = arguments(list, 2);
+    ContainerHandle pointer = exPointer(args.at[0], args.at[1]);
+    release(args);
+    csx::returnValue(list, pointer);
+}
+
+// CSDEREFERENCE(nAddress): the 32-bit value stored at the address.
+extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
+    Arguments args = arguments(list, 1);
+    ContainerHandle value = dereference(args.at[0]);
+    release(args);
+    csx::returnValue(list, value);
+}
+
+// CSEVALPTRARRAY(cBuffer, nPosition, bBlock): evaluates the block once per
+// element of the zero-terminated pointer array whose address the buffer holds
+// at the position; gives the number of elements.
+extern "C" void __cdecl CSEVALPTRARRAY(XppParamList list) {
+    Arguments args = arguments(list, 3);
+    long count = evalPtrArray(args.at[0], args.at[1], args.at[2]);
+    release(args);
+    __retnl(list, count);
+}

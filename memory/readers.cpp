@@ -64,10 +64,14 @@ extern "C" void __cdecl STRINGOF(XppParamList list) {
 }
 
 // BYTEOF(nValue): the low 8 bits, 0 to 255.
-extern "C" void __cdecl BYTEOF(XppParamList list) { returnLowBits(list, 0xFFul); }
+extern "C" void __cdecl BYTEOF(XppParamList list) {
+    returnLowBits(list, 0xFFul);
+}
 
 // WORDOF(nValue): the low 16 bits, 0 to 65535.
-extern "C" void __cdecl WORDOF(XppParamList list) { returnLowBits(list, 0xFFFFul); }
+extern "C" void __cdecl WORDOF(XppParamList list) {
+    returnLowBits(list, 0xFFFFul);
+}
 
 // LOGICOF(nValue): true for any nonzero 32-bit value. The runtime's own
 // integer conversion decides, so all 32 bits count, not only the low byte.
