@@ -1,0 +1,160 @@
+// What the host reads back: counts, faults, errors, and values as text.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "standin/numbers.h"
+#include "standin/runtime.h"
+
+using namespace standin;
+
+namespace {
+
+unsigned long copyOut(const std::string& text, char* buffer, unsigned long size) {
+    if (buffer && size > 0) {
+        size_t n = std::min<size_t>(text.size(), size - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<unsigned long>(text.size());
+}
+
+void describeText(const std::string& bytes, std::string& out) {
+    out += '"';
+    for (unsigned char ch : bytes) {
+        if (ch < 0x20 || ch > 0x7E || ch == '"' || ch == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+            out += escaped;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    out += '"';
+}
+
+void describe(const Value& v, std::vector<const ArrayData*>& path, std::string& out);
+
+// An array already being described further out is a cycle: "{...}".
+void describeArray(const ArrayData& a, std::vector<const ArrayData*>& path, std::string& out) {
+    if (std::find(path.begin(), path.end(), &a) != path.end()) {
+        out += "{...}";
+        return;
+    }
+    path.push_back(&a);
+    out += '{';
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        describe(a.items[i], path, out);
+    }
+    out += '}';
+    path.pop_back();
+}
+
+void describe(const Value& v, std::vector<const ArrayData*>& path, std::string& out) {
+    char number[32];
+    switch (v.kind) {
+    case Kind::Integer:
+        std::snprintf(number, sizeof number, "%ld", v.number);
+        out += number;
+        break;
+    case Kind::Real:
+        out += formatReal(v.real);
+        break;
+    case Kind::Logical:
+        out += v.number ? ".T." : ".F.";
+        break;
+    case Kind::Character:
+        describeText(v.text, out);
+        break;
+    case Kind::Date:
+        std::snprintf(number, sizeof number, "D\"%08ld\"", v.number);
+        out += number;
+        break;
+    case Kind::Array:
+        describeArray(*v.array, path, out);
+        break;
+    case Kind::Block:
+        out += "{|| }";
+        break;
+    default:
+        out += "NIL";
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+unsigned long XPPAPI xhDescribe(ContainerHandle h, char* buffer, unsigned long size) {
+    return boundary<unsigned long>(0, [&] {
+        std::string text;
+        {
+            Lock held = lock();
+            Value v = valueOf("xhDescribe", h);
+            std::vector<const ArrayData*> path;
+            describe(v, path, text);
+        }
+        return copyOut(text, buffer, size);
+    });
+}
+
+void XPPAPI xhGetCounts(XhCounts* counts) {
+    if (!counts)
+        return;
+    Lock held = lock();
+    const State& s = state();
+    counts->containers = static_cast<long>(s.containers.size());
+    counts->memoryBlocks = static_cast<long>(s.blocks.size());
+    counts->stringLocks = s.stringLocks;
+    counts->memoryLocks = s.memoryLocks;
+    counts->faults = static_cast<long>(s.faults.size());
+    counts->errors = s.errors;
+    counts->calls = interfaceCalls.load();
+}
+
+unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size) {
+    return boundary<unsigned long>(0, [&] {
+        Lock held = lock();
+        const auto& all = state().faults;
+        bool known = index >= 0 && static_cast<size_t>(index) < all.size();
+        return copyOut(known ? all[static_cast<size_t>(index)] : std::string(), buffer, size);
+    });
+}
+
+unsigned long XPPAPI xhLastError(char* buffer, unsigned long size) {
+    return boundary<unsigned long>(0, [&] {
+        Lock held = lock();
+        return copyOut(state().lastError, buffer, size);
+    });
+}
+
+void XPPAPI xhClearFaults(void) {
+    Lock held = lock();
+    State& s = state();
+    s.faults.clear();
+    s.errors = 0;
+    s.lastError.clear();
+    s.byRefReleases.clear();
+}
+
+int XPPAPI xhByRefReleaseCount(void) {
+    Lock held = lock();
+    return static_cast<int>(state().byRefReleases.size());
+}
+
+ContainerHandle XPPAPI xhByRefRelease(int index) {
+    Lock held = lock();
+    const auto& all = state().byRefReleases;
+    return index >= 0 && static_cast<size_t>(index) < all.size() ? all[static_cast<size_t>(index)]
+                                                                 : 0;
+}
+
+void XPPAPI xhFailNext(int operation) {
+    Lock held = lock();
+    if (operation >= XH_FAIL_MOMALLOC && operation <= XH_FAIL_REGISTERDLL)
+        state().failNext[operation] = true;
+}
+
+} // extern "C"

@@ -1,0 +1,233 @@
+// The stand-in runtime's inner state, shared by its source files. One mutex
+// guards all of it; it is never held while a host function, a library
+// operation or a code block runs, since those call back into the runtime,
+// possibly from another thread.
+#ifndef CSX_STANDIN_RUNTIME_H
+#define CSX_STANDIN_RUNTIME_H
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "standin/xpphost.h"
+
+namespace standin {
+
+enum class Kind : unsigned char { Nil, Integer, Real, Logical, Character, Date, Array, Block };
+
+struct ArrayData;
+
+// One Xbase++ value. Arrays are shared by reference, everything else is
+// copied with the value.
+struct Value {
+    Kind kind = Kind::Nil;
+    long number = 0;        // Integer, Logical (0 or 1), Date (yyyymmdd)
+    std::uint64_t real = 0; // Real: the IEEE bits, so copying never touches the FPU
+    std::string text;       // Character
+    std::shared_ptr<ArrayData> array;
+    XhFunction block = nullptr;
+    void* context = nullptr;
+};
+
+struct ArrayData {
+    std::vector<Value> items;
+};
+
+Value integerValue(long n);
+Value realValue(std::uint64_t bits);
+Value logicalValue(bool b);
+Value textValue(std::string s);
+unsigned long typeFlags(const Value& v);
+// A numeric as __conGetNL / __conGetND give it; false for any other type.
+bool numberAsLong(const Value& v, long* out);
+bool numberAsReal(const Value& v, std::uint64_t* bits);
+
+// Each container lives in its own allocation, so pinned bytes never move
+// when the handle table rehashes.
+struct Container {
+    Value value;
+    long locks = 0;
+};
+
+struct MemoryBlock {
+    std::unique_ptr<unsigned char[]> bytes;
+    unsigned long size = 0;
+    long locks = 0;
+};
+
+struct Param {
+    bool byRef = false;
+    Value value;                  // by value: the copy
+    ContainerHandle variable = 0; // by reference: the caller's variable
+};
+
+struct ParamList {
+    std::vector<Param> params;
+    Value result;
+    int results = 0; // handed back by the current or last call
+    int active = 0;  // calls in progress on this list
+};
+
+// What a name resolves to when it is called.
+struct Callee {
+    enum Type { None, Host, Operation, Builtin } type = None;
+    XhFunction host = nullptr;
+    void* context = nullptr;
+    XhOperation operation = nullptr;
+    int (*builtin)(ParamList* list) = nullptr;
+};
+
+struct Registration {
+    void* instance = nullptr;
+    unsigned long record[5] = {};
+    std::vector<std::pair<std::string, XhOperation>> entries;
+    long firstResult = -1;
+    long secondResult = -1;
+    bool active = false;
+};
+
+struct Binding {
+    std::string dll;
+    HMODULE module = nullptr;
+    std::string name; // upper case
+    XhOperation function = nullptr;
+};
+
+enum class HandleKind : unsigned char { Container = 1, Memory = 2 };
+
+const unsigned long FIRST_HANDLE = 0x80000001ul;
+
+struct State {
+    std::mutex mutex;
+
+    unsigned long next = FIRST_HANDLE;
+    std::vector<HandleKind> issued; // kind of every handle issued, from FIRST_HANDLE on
+    std::unordered_map<unsigned long, std::unique_ptr<Container>> containers;
+    std::unordered_map<unsigned long, std::unique_ptr<MemoryBlock>> blocks;
+    // Released or freed while locked: kept so pinned bytes stay readable.
+    std::vector<std::unique_ptr<Container>> pinned;
+    std::vector<std::unique_ptr<MemoryBlock>> pinnedBlocks;
+    std::unordered_set<ParamList*> lists;
+
+    long stringLocks = 0;
+    long memoryLocks = 0;
+    long errors = 0;
+    std::vector<std::string> faults;
+    std::string lastError;
+    std::vector<ContainerHandle> byRefReleases;
+    bool failNext[5] = {};
+
+    std::map<std::string, Callee> hostFunctions; // upper-case names
+    std::vector<std::unique_ptr<Registration>> registrations;
+    std::vector<Binding> bindings;
+    XhUnregisterHook unregisterHook = nullptr;
+    void* unregisterContext = nullptr;
+};
+
+// Never destroyed: the library may still call in while the process ends.
+State& state();
+using Lock = std::unique_lock<std::mutex>;
+inline Lock lock() {
+    return Lock(state().mutex);
+}
+
+// Every function of the runtime interface counts itself here.
+extern std::atomic<long> interfaceCalls;
+inline void counted() {
+    interfaceCalls.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The rest expects the lock to be held.
+void fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void raiseError(ParamList* list, const std::string& text);
+bool takeFailure(int operation);
+
+unsigned long issue(HandleKind kind);
+// Issues the next handle for an entry of table; out of memory, no handle is issued.
+template <typename Table, typename Entry>
+unsigned long enter(HandleKind kind, Table& table, Entry entry) {
+    State& s = state();
+    unsigned long h = issue(kind);
+    try {
+        table.emplace(h, std::move(entry));
+    } catch (...) {
+        s.issued.pop_back();
+        --s.next;
+        throw;
+    }
+    return h;
+}
+ContainerHandle newContainer(Value v);
+// The live container or memory block; 0 gives null quietly, any other handle
+// that is not live records a fault naming op.
+Container* findContainer(const char* op, ContainerHandle h);
+MemoryBlock* findBlock(const char* op, MomHandle m);
+// Why h is not a live handle of the wanted kind: "already released", ...
+std::string deadReason(unsigned long h, HandleKind wanted, const char* released);
+// Ends a live handle of table. A locked one is a fault: its locks stop
+// counting and its storage moves to pinned, so addresses handed out stay valid.
+template <typename Table, typename Pinned>
+void retire(const char* op, Table& table, Pinned& pinned, long& locksHeld, unsigned long h,
+            HandleKind kind, const char* twice, const char* ended) {
+    auto found = table.find(h);
+    if (found == table.end()) {
+        fault("%s: handle 0x%08lX %s", op, h, deadReason(h, kind, twice).c_str());
+        return;
+    }
+    long locks = found->second->locks;
+    if (locks > 0) {
+        fault("%s: handle 0x%08lX %s while locked %ld time(s)", op, h, ended, locks);
+        locksHeld -= locks;
+        pinned.push_back(std::move(found->second));
+    }
+    table.erase(found);
+}
+// Assigns into a container unless it is locked (a fault).
+bool assign(const char* op, ContainerHandle h, Container* c, Value v);
+// A put: into h, or into a new container when h is 0; the handle or 0.
+ContainerHandle put(const char* op, ContainerHandle h, Value v);
+
+// A copy of h's value; NIL for 0 and, after a fault, for a handle not live.
+Value valueOf(const char* op, ContainerHandle h);
+
+ParamList* findList(const char* op, XppParamList list);
+// Parameter i's value (the variable's for a by-reference one), or null.
+const Value* paramValue(ParamList* list, int i, const char* op);
+void setResult(ParamList* list, Value v);
+
+// Calls a resolved function with the list; the lock must NOT be held.
+// 0 when it ran without a runtime error.
+int invoke(const Callee& callee, ParamList* list, const std::string& name);
+Callee resolve(const std::string& upperName);
+Callee builtinNamed(const std::string& upperName);
+Callee operationCallee(XhOperation op);
+std::string upper(const char* name);
+ParamList* newList();
+void freeList(ParamList* list);
+
+// Never lets an exception out of the DLL: the failure value instead.
+template <typename R, typename F> R boundary(R failed, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
+template <typename F> void boundary(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+} // namespace standin
+
+#endif

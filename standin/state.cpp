@@ -1,0 +1,201 @@
+// Handles, faults and parameter lists: the bookkeeping every other part of
+// the stand-in runtime stands on.
+#include <cstdarg>
+#include <cstdio>
+
+#include "standin/runtime.h"
+
+namespace standin {
+
+std::atomic<long> interfaceCalls{0};
+
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+
+Value integerValue(long n) {
+    Value v;
+    v.kind = Kind::Integer;
+    v.number = n;
+    return v;
+}
+
+Value realValue(std::uint64_t bits) {
+    Value v;
+    v.kind = Kind::Real;
+    v.real = bits;
+    return v;
+}
+
+Value logicalValue(bool b) {
+    Value v;
+    v.kind = Kind::Logical;
+    v.number = b ? 1 : 0;
+    return v;
+}
+
+Value textValue(std::string s) {
+    Value v;
+    v.kind = Kind::Character;
+    v.text = std::move(s);
+    return v;
+}
+
+unsigned long typeFlags(const Value& v) {
+    switch (v.kind) {
+    case Kind::Integer:
+    case Kind::Real:
+        return XPP_NUMERIC;
+    case Kind::Logical:
+        return XPP_LOGICAL;
+    case Kind::Character:
+        return XPP_CHARACTER;
+    case Kind::Date:
+        return XPP_DATE;
+    case Kind::Array:
+        return XPP_ARRAY;
+    case Kind::Block:
+        return XPP_BLOCK;
+    default:
+        return XPP_UNDEF;
+    }
+}
+
+void fault(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    state().faults.emplace_back(text);
+}
+
+void raiseError(ParamList* list, const std::string& text) {
+    State& s = state();
+    ++s.errors;
+    s.lastError = text;
+    if (list)
+        list->result = Value();
+}
+
+bool takeFailure(int operation) {
+    State& s = state();
+    if (operation < 1 || operation > 4 || !s.failNext[operation])
+        return false;
+    s.failNext[operation] = false;
+    return true;
+}
+
+unsigned long issue(HandleKind kind) {
+    State& s = state();
+    s.issued.push_back(kind);
+    return s.next++;
+}
+
+ContainerHandle newContainer(Value v) {
+    auto c = std::make_unique<Container>();
+    c->value = std::move(v);
+    return enter(HandleKind::Container, state().containers, std::move(c));
+}
+
+std::string deadReason(unsigned long h, HandleKind wanted, const char* released) {
+    State& s = state();
+    if (h < FIRST_HANDLE || h >= s.next)
+        return "never issued";
+    if (s.issued[h - FIRST_HANDLE] != wanted)
+        return wanted == HandleKind::Container ? "is a memory block, not a container"
+                                               : "is a container, not a memory block";
+    return released;
+}
+
+namespace {
+
+template <typename Table>
+auto findLive(const char* op, Table& table, unsigned long h, HandleKind kind, const char* released)
+    -> decltype(table.begin()->second.get()) {
+    if (!h)
+        return nullptr;
+    auto found = table.find(h);
+    if (found != table.end())
+        return found->second.get();
+    fault("%s: handle 0x%08lX %s", op, h, deadReason(h, kind, released).c_str());
+    return nullptr;
+}
+
+} // namespace
+
+Container* findContainer(const char* op, ContainerHandle h) {
+    return findLive(op, state().containers, h, HandleKind::Container, "already released");
+}
+
+MemoryBlock* findBlock(const char* op, MomHandle m) {
+    return findLive(op, state().blocks, m, HandleKind::Memory, "already freed");
+}
+
+bool assign(const char* op, ContainerHandle h, Container* c, Value v) {
+    if (c->locks > 0) {
+        fault("%s: handle 0x%08lX is locked; the value was not changed", op, h);
+        return false;
+    }
+    c->value = std::move(v);
+    return true;
+}
+
+ContainerHandle put(const char* op, ContainerHandle h, Value v) {
+    if (!h)
+        return newContainer(std::move(v));
+    Container* c = findContainer(op, h);
+    if (!c || !assign(op, h, c, std::move(v)))
+        return 0;
+    return h;
+}
+
+Value valueOf(const char* op, ContainerHandle h) {
+    Container* c = findContainer(op, h);
+    return c ? c->value : Value();
+}
+
+ParamList* findList(const char* op, XppParamList list) {
+    auto* p = static_cast<ParamList*>(list);
+    if (state().lists.count(p))
+        return p;
+    fault("%s: %p is not a parameter list", op, list);
+    return nullptr;
+}
+
+const Value* paramValue(ParamList* list, int i, const char* op) {
+    if (!list || i < 1 || static_cast<size_t>(i) > list->params.size())
+        return nullptr;
+    const Param& p = list->params[i - 1];
+    if (!p.byRef)
+        return &p.value;
+    Container* c = findContainer(op, p.variable);
+    return c ? &c->value : nullptr;
+}
+
+void setResult(ParamList* list, Value v) {
+    list->result = std::move(v);
+    ++list->results;
+}
+
+ParamList* newList() {
+    auto list = std::make_unique<ParamList>();
+    state().lists.insert(list.get());
+    return list.release();
+}
+
+void freeList(ParamList* list) {
+    state().lists.erase(list);
+    delete list;
+}
+
+std::string upper(const char* name) {
+    std::string s(name);
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return s;
+}
+
+} // namespace standin

@@ -1,0 +1,152 @@
+// String locks and memory blocks: the two ways the runtime hands out
+// addresses, both pinned by counted locks.
+#include <cstring>
+
+#include "standin/runtime.h"
+
+using namespace standin;
+
+namespace {
+
+// Fresh block bytes: not zeros, so nobody comes to rely on them.
+const unsigned char FRESH_BYTE = 0xCD;
+
+Container* text(const char* op, ContainerHandle h) {
+    Container* c = findContainer(op, h);
+    return c && c->value.kind == Kind::Character ? c : nullptr;
+}
+
+int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsigned long* length) {
+    if (bytes)
+        *bytes = nullptr;
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* c = text(op, h);
+        if (takeFailure(failure) || !c || !bytes)
+            return 1;
+        *bytes = &c->value.text[0];
+        if (length)
+            *length = static_cast<unsigned long>(c->value.text.size());
+        ++c->locks;
+        ++state().stringLocks;
+        return 0;
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+int XPPAPI __conSizeC(ContainerHandle h, unsigned long* length) {
+    counted();
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* c = text("__conSizeC", h);
+        if (!c || !length)
+            return 1;
+        *length = static_cast<unsigned long>(c->value.text.size());
+        return 0;
+    });
+}
+
+int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
+    counted();
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* c = text("__conResizeC", h);
+        if (!c)
+            return 1;
+        if (c->locks > 0) {
+            fault("__conResizeC: handle 0x%08lX is locked; not resized", h);
+            return 1;
+        }
+        // New bytes are spaces, as Xbase++ pads; never zeros to rely on.
+        c->value.text.resize(length, ' ');
+        return 0;
+    });
+}
+
+int XPPAPI __conRLockC(ContainerHandle h, char** bytes, unsigned long* length) {
+    counted();
+    return lockText("__conRLockC", XH_FAIL_RLOCKC, h, bytes, length);
+}
+
+int XPPAPI __conWLockC(ContainerHandle h, char** bytes, unsigned long* length) {
+    counted();
+    return lockText("__conWLockC", XH_FAIL_WLOCKC, h, bytes, length);
+}
+
+int XPPAPI __conUnlockC(ContainerHandle h) {
+    counted();
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* c = findContainer("__conUnlockC", h);
+        if (!c)
+            return 1;
+        if (c->locks == 0) {
+            fault("__conUnlockC: handle 0x%08lX is not locked", h);
+            return 1;
+        }
+        --c->locks;
+        --state().stringLocks;
+        return 0;
+    });
+}
+
+MomHandle XPPAPI __momAlloc(unsigned long size) {
+    counted();
+    return boundary<MomHandle>(0, [&]() -> MomHandle {
+        Lock held = lock();
+        if (takeFailure(XH_FAIL_MOMALLOC))
+            return 0;
+        auto block = std::make_unique<MemoryBlock>();
+        block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+        if (!block->bytes)
+            return 0;
+        block->size = size;
+        std::memset(block->bytes.get(), FRESH_BYTE, size);
+        return enter(HandleKind::Memory, state().blocks, std::move(block));
+    });
+}
+
+void* XPPAPI __momLock(MomHandle m) {
+    counted();
+    return boundary<void*>(nullptr, [&]() -> void* {
+        Lock held = lock();
+        MemoryBlock* block = findBlock("__momLock", m);
+        if (!block)
+            return nullptr;
+        ++block->locks;
+        ++state().memoryLocks;
+        return block->bytes.get();
+    });
+}
+
+void XPPAPI __momUnlock(MomHandle m) {
+    counted();
+    boundary([&] {
+        Lock held = lock();
+        MemoryBlock* block = findBlock("__momUnlock", m);
+        if (!block)
+            return;
+        if (block->locks == 0) {
+            fault("__momUnlock: handle 0x%08lX is not locked", m);
+            return;
+        }
+        --block->locks;
+        --state().memoryLocks;
+    });
+}
+
+void XPPAPI __momFree(MomHandle m) {
+    counted();
+    boundary([&] {
+        Lock held = lock();
+        State& s = state();
+        if (m)
+            retire("__momFree", s.blocks, s.pinnedBlocks, s.memoryLocks, m, HandleKind::Memory,
+                   "freed twice", "freed");
+    });
+}
+
+} // extern "C"
