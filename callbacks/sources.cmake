@@ -1,1 +1,1 @@
-list(APPEND CSX_SOURCES callbacks/cscallback.cpp)
+list(APPEND CSX_SOURCES callbacks/cscallback.cpp callbacks/trampolines.cpp)

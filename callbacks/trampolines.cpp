@@ -1,0 +1,135 @@
+// The callback trampolines. Each forwards its C arguments to the Xbase++
+// function named by the calling thread's current callback name and returns
+// that function's numeric result, narrowed to its C result type. All twelve
+// are one template: they differ only in how each argument is wrapped, how the
+// result is read and how it is narrowed.
+#include "callbacks/trampolines.h"
+
+#include <utility>
+
+#include "frame/buffer.h"
+#include "memory/truncate.h"
+#include "xpprt1.h"
+
+namespace {
+
+// The current callback name, or null when the thread has none (no buffer,
+// or an empty name): then nothing is called.
+const char* callbackName() {
+    const char* buffer = csx::threadBuffer();
+    if (!buffer || buffer[0] == '\0')
+        return nullptr;
+    return buffer;
+}
+
+// How one C argument becomes an Xbase++ value.
+ContainerHandle unsignedValue(unsigned long value) {
+    return __conPutND(0, static_cast<double>(value));
+}
+ContainerHandle signedFromUnsigned(unsigned long value) {
+    return __conPutNL(0, csx::truncateSigned(static_cast<double>(value)));
+}
+ContainerHandle shortValue(short value) {
+    return __conPutNL(0, value);
+}
+// C code may pass no string at all; the function then gets an empty one.
+ContainerHandle stringValue(const char* text) {
+    return __conPutC(0, text ? text : "");
+}
+
+// How the function's value is read. A failed read leaves the place at 0.
+void readResult(ContainerHandle result, long* place) {
+    __conGetNL(result, place);
+}
+void readResult(ContainerHandle result, double* place) {
+    __conGetND(result, place);
+}
+
+// How the place becomes the C result.
+long whole(long place) {
+    return place;
+}
+short lowHalf(long place) {
+    return static_cast<short>(place);
+}
+
+// The C parameter type a wrapping function takes.
+template <typename F> struct ParameterOf;
+template <typename T> struct ParameterOf<ContainerHandle (*)(T)> { using Type = T; };
+template <auto Wrap> using CArgument = typename ParameterOf<decltype(Wrap)>::Type;
+
+template <std::size_t... I>
+int callFunction(ContainerHandle result, const char* name, const ContainerHandle* arguments,
+                 std::index_sequence<I...>) {
+    return __conCall(result, name, static_cast<int>(sizeof...(I)), arguments[I]...);
+}
+
+void releaseAll(ContainerHandle result, const ContainerHandle* arguments, int count) {
+    __conRelease(result);
+    for (int i = 0; i < count; ++i)
+        __conRelease(arguments[i]);
+}
+
+// One trampoline: a __stdcall function taking one C argument per wrapping
+// function, in order. The result container is made before the arguments'
+// and released before them, the arguments' from the first to the last.
+template <typename Place, typename Result, Result (*Narrow)(Place), auto... Wraps>
+Result __stdcall trampoline(CArgument<Wraps>... arguments) {
+    constexpr int count = sizeof...(Wraps);
+    Place place = 0;
+    const char* name = callbackName();
+    if (!name)
+        return Narrow(place);
+    ContainerHandle result = __conNew(0);
+    const ContainerHandle wrapped[count] = {Wraps(arguments)...};
+    if (callFunction(result, name, wrapped, std::make_index_sequence<count>()) == 0)
+        readResult(result, &place);
+    releaseAll(result, wrapped, count);
+    return Narrow(place);
+}
+
+// CallbackUlongN: N unsigned arguments, the double result truncated modulo 2^32.
+template <std::size_t> constexpr auto unsignedArgument = unsignedValue;
+template <std::size_t... I> constexpr auto ulongTrampoline(std::index_sequence<I...>) {
+    return &trampoline<double, unsigned long, csx::truncateModular, unsignedArgument<I>...>;
+}
+template <std::size_t N>
+constexpr auto CallbackUlong = ulongTrampoline(std::make_index_sequence<N>());
+
+constexpr auto CallbackLong4 =
+    &trampoline<long, long, whole, unsignedValue, unsignedValue, signedFromUnsigned, unsignedValue>;
+constexpr auto CallbackShort3 =
+    &trampoline<long, short, lowHalf, shortValue, shortValue, stringValue>;
+
+struct CodeEntry {
+    long code;
+    const void* trampoline;
+};
+
+const CodeEntry trampolines[] = {
+    {100, reinterpret_cast<const void*>(CallbackLong4)},
+    {200, reinterpret_cast<const void*>(CallbackShort3)},
+    {401, reinterpret_cast<const void*>(CallbackUlong<1>)},
+    {402, reinterpret_cast<const void*>(CallbackUlong<2>)},
+    {403, reinterpret_cast<const void*>(CallbackUlong<3>)},
+    {404, reinterpret_cast<const void*>(CallbackUlong<4>)},
+    {405, reinterpret_cast<const void*>(CallbackUlong<5>)},
+    {406, reinterpret_cast<const void*>(CallbackUlong<6>)},
+    {407, reinterpret_cast<const void*>(CallbackUlong<7>)},
+    {408, reinterpret_cast<const void*>(CallbackUlong<8>)},
+    {409, reinterpret_cast<const void*>(CallbackUlong<9>)},
+    {410, reinterpret_cast<const void*>(CallbackUlong<10>)},
+};
+
+} // namespace
+
+namespace csx {
+
+const void* trampolineFor(long code) {
+    for (const CodeEntry& entry : trampolines)
+        if (entry.code == code)
+            return entry.trampoline;
+    return nullptr;
+}
+
+} // namespace csx

@@ -1,0 +1,153 @@
+// CSCALLBACK: which codes give an address, and what happens to the calling
+// thread's current callback name.
+#include <set>
+#include <string>
+
+#include "support.h"
+
+using cbtest::Callbacks;
+using cbtest::callNative;
+using cbtest::currentControlWord;
+using cbtest::select;
+using cbtest::signatures;
+using xh::Value;
+
+namespace {
+
+// The result of calling the trampoline at address with some arguments.
+unsigned long callSome(unsigned long address, long code) {
+    return callNative(address, cbtest::someArguments(code), currentControlWord()).eax;
+}
+
+} // namespace
+
+TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
+    std::set<unsigned long> addresses;
+    for (const cbtest::Signature& s : signatures) {
+        unsigned long address = select("RECORD", s.code);
+        EXPECT_NE(0u, address) << "code " << s.code;
+        EXPECT_EQ(address, select("OTHER", s.code)) << "code " << s.code << ": same on every call";
+        addresses.insert(address);
+    }
+    EXPECT_EQ(12u, addresses.size()) << "one trampoline per code";
+
+    for (long code : {0L, 99L, 101L, 199L, 201L, 300L, 400L, 411L, 999L, -401L, -1L})
+        EXPECT_EQ(0u, select("RECORD", code)) << "code " << code;
+}
+
+TEST_F(Callbacks, AnAddressIsTheSameOnEveryThread) {
+    std::vector<unsigned long> here, there;
+    for (const cbtest::Signature& s : signatures)
+        here.push_back(select("RECORD", s.code));
+    cbtest::onNewThread([&] {
+        for (const cbtest::Signature& s : signatures)
+            there.push_back(select("ELSEWHERE", s.code));
+    });
+    EXPECT_EQ(here, there);
+}
+
+TEST_F(Callbacks, ABadOrMissingCodeStillStoresTheName) {
+    xh::Function other("OTHER", [](XppParamList list) { __retnl(list, 9); });
+    const struct {
+        const char* what;
+        std::function<void(xh::Call&)> second;
+    } cases[] = {
+        {"code 999", [](xh::Call& c) { c.arg(Value::num(999)); }},
+        {"code 400", [](xh::Call& c) { c.arg(Value::num(400)); }},
+        {"code as text", [](xh::Call& c) { c.arg(Value::str("401")); }},
+        {"code NIL", [](xh::Call& c) { c.nil(); }},
+        {"no code", [](xh::Call&) {}},
+    };
+    for (const auto& t : cases) {
+        calls.clear();
+        unsigned long address = select("OTHER", 401);
+        ASSERT_NE(0u, address);
+        xh::Call call;
+        call.arg(Value::str("RECORD"));
+        t.second(call);
+        Value result = cbtest::cscallback(call);
+        EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
+        EXPECT_EQ(0.0, result.nd()) << t.what;
+        EXPECT_EQ(0u, callSome(address, 401)) << t.what;
+        EXPECT_EQ(1u, calls.size()) << t.what << ": the trampoline calls the name stored";
+    }
+}
+
+TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
+    const struct {
+        const char* what;
+        std::function<void(xh::Call&)> first;
+    } cases[] = {
+        {"empty name", [](xh::Call& c) { c.arg(Value::str("")); }},
+        {"numeric name", [](xh::Call& c) { c.arg(Value::num(123)); }},
+        {"NIL name", [](xh::Call& c) { c.nil(); }},
+        {"logical name", [](xh::Call& c) { c.arg(Value::logical(true)); }},
+        // Nothing before the zero byte: no function could be called by it.
+        {"name starting with a zero byte",
+         [](xh::Call& c) { c.arg(Value::str(std::string("\0RECORD", 7))); }},
+    };
+    for (const auto& t : cases) {
+        unsigned long address = select("RECORD", 401);
+        ASSERT_NE(0u, address);
+        xh::Call call;
+        t.first(call);
+        call.arg(Value::num(401));
+        Value result = cbtest::cscallback(call);
+        EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
+        EXPECT_EQ(0.0, result.nd()) << t.what;
+
+        calls.clear();
+        long before = xh::counts().calls;
+        EXPECT_EQ(0u, callSome(address, 401)) << t.what;
+        EXPECT_EQ(before, xh::counts().calls) << t.what << ": no runtime call without a name";
+        EXPECT_TRUE(calls.empty()) << t.what << ": the name stored before is gone";
+    }
+
+    xh::Call none;
+    Value result = cbtest::cscallback(none);
+    EXPECT_EQ(0.0, result.nd()) << "no parameters at all";
+}
+
+TEST_F(Callbacks, ANameIsCutTo255Characters) {
+    const std::string name255 = "RECORD" + std::string(249, 'X');
+    int reached = 0;
+    xh::Function longest(name255.c_str(), [&](XppParamList list) {
+        ++reached;
+        __retnl(list, 255);
+    });
+    for (size_t length : {255u, 256u, 400u}) {
+        reached = 0;
+        std::string name = name255 + std::string(length - 255, 'Y');
+        unsigned long address = select(name.c_str(), 401);
+        ASSERT_NE(0u, address) << length << " characters";
+        EXPECT_EQ(255u, callSome(address, 401)) << length << " characters";
+        EXPECT_EQ(1, reached) << length << " characters";
+    }
+}
+
+TEST_F(Callbacks, AThreadWithoutABufferStoresNothingAndCallsNothing) {
+    std::vector<unsigned long> addresses;
+    for (const cbtest::Signature& s : signatures)
+        addresses.push_back(select("RECORD", s.code));
+
+    double selected = -1;
+    std::vector<unsigned long> results;
+    long runtimeCalls = -1;
+    cbtest::onEarlyThread([&] {
+        xh::Call call;
+        call.args(Value::str("RECORD"), Value::num(401));
+        selected = cbtest::cscallback(call).nd();
+        long before = xh::counts().calls;
+        for (size_t i = 0; i < addresses.size(); ++i)
+            results.push_back(callSome(addresses[i], signatures[i].code));
+        runtimeCalls = xh::counts().calls - before;
+    });
+    EXPECT_EQ(0.0, selected) << "CSCALLBACK on a thread that has no buffer";
+    EXPECT_EQ(std::vector<unsigned long>(12, 0), results);
+    EXPECT_EQ(0, runtimeCalls);
+    EXPECT_TRUE(calls.empty());
+
+    calls.clear();
+    EXPECT_EQ(0u, callSome(addresses[2], 401));
+    EXPECT_EQ(1u, calls.size()) << "this thread's name is untouched";
+}

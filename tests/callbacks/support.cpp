@@ -1,0 +1,175 @@
+#include "support.h"
+
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "support/library.h"
+
+namespace cbtest {
+
+const Signature signatures[12] = {
+    {100, 4}, {200, 3}, {401, 1}, {402, 2}, {403, 3}, {404, 4},
+    {405, 5}, {406, 6}, {407, 7}, {408, 8}, {409, 9}, {410, 10},
+};
+
+xh::Value cscallback(xh::Call& call) {
+    // CSCALLBACK is not in the registered table: a program declares it as a
+    // DLL function, and so do the tests.
+    static const int bound = (csxtest::library(), xhBindDllFunction("csx.dll", "CSCALLBACK"));
+    EXPECT_EQ(0, bound) << "CSCALLBACK cannot be bound";
+    return csxtest::call(call, "CSCALLBACK");
+}
+
+unsigned long select(const char* name, long code) {
+    xh::Call call;
+    call.args(xh::Value::str(name), xh::Value::num(code));
+    xh::Value result = cscallback(call);
+    EXPECT_TRUE(result.type() & XPP_NUMERIC) << "CSCALLBACK gave " << result.text();
+    double address = result.nd();
+    EXPECT_TRUE(address >= 0 && address <= 4294967295.0 && address == std::floor(address))
+        << "CSCALLBACK gave " << result.text();
+    return static_cast<unsigned long>(address);
+}
+
+std::vector<unsigned long> someArguments(long code) {
+    static const char text[] = "x";
+    if (code == 200)
+        return {1, 2, reinterpret_cast<unsigned long>(text)};
+    std::vector<unsigned long> slots;
+    int count = code == 100 ? 4 : static_cast<int>(code - 400);
+    for (int i = 1; i <= count; ++i)
+        slots.push_back(static_cast<unsigned long>(i));
+    return slots;
+}
+
+NativeResult callNative(unsigned long address, const std::vector<unsigned long>& slots,
+                        unsigned short controlWord) {
+    NativeResult r{};
+    unsigned short saved = 0;
+    unsigned long before = 0, after = 0;
+    unsigned long count = slots.size();
+    const unsigned long* next = slots.data();
+    __asm__ volatile("fnstcw %0\n\t"
+                     "fldcw %1"
+                     : "=m"(saved)
+                     : "m"(controlWord));
+    // Only registers the callee must keep (EBX, ESI, EDI) carry values across
+    // the call; ESP is put back from them whatever the callee removed.
+    __asm__ volatile("movl %%ecx, %%edi\n\t"
+                     "1:\n\t"
+                     "jecxz 2f\n\t"
+                     "pushl -4(%%esi,%%ecx,4)\n\t"
+                     "decl %%ecx\n\t"
+                     "jmp 1b\n"
+                     "2:\n\t"
+                     "leal (,%%edi,4), %%esi\n\t"
+                     "movl %%esp, %%ebx\n\t"
+                     "call *%%eax\n\t"
+                     "movl %%esp, %%edi\n\t"
+                     "leal (%%ebx,%%esi), %%esp"
+                     : "=a"(r.eax), "=&b"(before), "=&D"(after), "+c"(count), "+S"(next)
+                     : "0"(address)
+                     : "edx", "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
+                       "st(6)", "st(7)");
+    __asm__ volatile("fstcw %0\n\t"
+                     "fldcw %1"
+                     : "=m"(r.controlWord)
+                     : "m"(saved));
+    r.removed = static_cast<long>(after - before);
+    return r;
+}
+
+unsigned short currentControlWord() {
+    unsigned short word = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+namespace {
+
+std::string render(XppParamList list, int index) {
+    unsigned long type = static_cast<unsigned long>(__partype(list, index));
+    if (type & XPP_NUMERIC) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", __parnd(list, index));
+        return text;
+    }
+    if (type & XPP_CHARACTER) {
+        char text[512] = "";
+        __parc(text, sizeof text - 1, list, index);
+        return std::string("\"") + text + "\"";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "type 0x%lx", type);
+    return text;
+}
+
+// A thread that serves tasks one at a time. The one below starts with the
+// program, so it is running before any test loads csx.dll.
+class Worker {
+  public:
+    // Waits until the thread runs: a thread gets its DLL thread attach calls
+    // when it starts running, so one still starting when csx.dll loads would
+    // be given a buffer after all.
+    Worker() : thread_([this] { serve(); }) {
+        run([] {});
+    }
+    ~Worker() {
+        run(nullptr);
+        thread_.join();
+    }
+    void run(const std::function<void()>& task) {
+        std::unique_lock<std::mutex> lock(m_);
+        task_ = task;
+        stop_ = !task;
+        pending_ = true;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return !pending_; });
+    }
+
+  private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return pending_; });
+            if (stop_)
+                break;
+            task_();
+            pending_ = false;
+            cv_.notify_all();
+        }
+        pending_ = false;
+        cv_.notify_all();
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> task_;
+    bool pending_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Worker early;
+
+} // namespace
+
+std::vector<std::string> parameters(XppParamList list) {
+    std::vector<std::string> all;
+    int count = __partype(list, 0);
+    for (int i = 1; i <= count; ++i)
+        all.push_back(render(list, i));
+    return all;
+}
+
+void onEarlyThread(const std::function<void()>& task) {
+    early.run(task);
+}
+
+void onNewThread(const std::function<void()>& task) {
+    std::thread(task).join();
+}
+
+} // namespace cbtest
