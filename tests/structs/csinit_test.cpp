@@ -1,0 +1,71 @@
+// CSINIT: the empty descriptor, as the program sees it.
+#include "support/library.h"
+#include "support/runtime_test.h"
+
+namespace {
+
+class Csinit : public csxtest::RuntimeTest {
+  protected:
+    static void SetUpTestSuite() { ASSERT_NE(nullptr, csxtest::library()); }
+};
+
+} // namespace
+
+TEST_F(Csinit, MakesAHeaderRowAndEmptyMemberRows) {
+    struct {
+        long members;
+        const char* descriptor;
+    } cases[] = {
+        {0, R"({{"", 1, 0}})"},
+        {1, R"({{"", 1, 0}, {0, 0, 0}})"},
+        {2, R"({{"", 1, 0}, {0, 0, 0}, {0, 0, 0}})"},
+    };
+    for (const auto& c : cases) {
+        xh::Call call;
+        call.arg(xh::Value::num(c.members));
+        EXPECT_EQ(c.descriptor, csxtest::call(call, "CSINIT").text())
+            << "CSINIT(" << c.members << ")";
+    }
+}
+
+TEST_F(Csinit, LargeDescriptorHasEveryRow) {
+    xh::Call call;
+    call.arg(xh::Value::num(100));
+    xh::Value descriptor = csxtest::call(call, "CSINIT");
+    unsigned long rows = 0;
+    EXPECT_EQ(0, __conSizeA(descriptor.handle(), &rows, 0));
+    EXPECT_EQ(101u, rows);
+    EXPECT_EQ("{0, 0, 0}", descriptor.at(101).text());
+}
+
+TEST_F(Csinit, NegativeOrMissingCount) {
+    struct {
+        const char* call;
+        xh::Value argument;
+        const char* result;
+    } cases[] = {
+        {"CSINIT(-1)", xh::Value::num(-1), "NIL"},
+        {"CSINIT(-2147483648)", xh::Value::num(-2147483647 - 1), "NIL"},
+        // A count that is not numeric reads as 0.
+        {"CSINIT(\"3\")", xh::Value::str("3"), R"({{"", 1, 0}})"},
+        {"CSINIT(NIL)", xh::Value(), R"({{"", 1, 0}})"},
+    };
+    for (auto& c : cases) {
+        xh::Call call;
+        call.arg(c.argument);
+        EXPECT_EQ(c.result, csxtest::call(call, "CSINIT").text()) << c.call;
+    }
+    xh::Call none;
+    EXPECT_EQ(R"({{"", 1, 0}})", csxtest::call(none, "CSINIT").text()) << "CSINIT()";
+}
+
+TEST_F(Csinit, EachDescriptorIsNew) {
+    xh::Call first, second;
+    first.arg(xh::Value::num(1));
+    second.arg(xh::Value::num(1));
+    xh::Value a = csxtest::call(first, "CSINIT");
+    xh::Value b = csxtest::call(second, "CSINIT");
+    xh::Value five = xh::Value::num(5);
+    ASSERT_EQ(0, __conArrayPut(a.handle(), five.handle(), 2, 1, 0));
+    EXPECT_EQ("{{\"\", 1, 0}, {0, 0, 0}}", b.text()) << "two descriptors share rows";
+}
