@@ -38,15 +38,6 @@ ContainerHandle bytesAt(unsigned long address, bool counted, unsigned long lengt
     return __conPutC(0, bytes);
 }
 
-void returnValue(XppParamList list, ContainerHandle h) {
-    if (!h) {
-        __ret(list);
-        return;
-    }
-    __conReturn(list, h);
-    __conRelease(h);
-}
-
 } // namespace csx
 
 // STRINGOF(nAddress[, nLength]): the bytes at the address, up to the first

@@ -11,9 +11,6 @@ namespace csx {
 // makes no container.
 ContainerHandle bytesAt(unsigned long address, bool counted, unsigned long length);
 
-// Hands h back as the call's result and releases it; NIL when h is 0.
-void returnValue(XppParamList list, ContainerHandle h);
-
 } // namespace csx
 
 #endif

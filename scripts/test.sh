@@ -2,8 +2,5 @@
 # Builds csx.dll, the stand-in runtime and the tests, and runs every test under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-source scripts/wine.sh
+source scripts/build.sh
 ctest --preset default

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "frame/operations.h"
-#include "memory/readers.h"
 #include "structs/descriptor.h"
 
 namespace {

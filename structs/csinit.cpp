@@ -27,6 +27,5 @@ extern "C" void __cdecl CSINIT(XppParamList list) {
     __conRelease(image);
     __conRelease(one);
     __conRelease(zero);
-    __conReturn(list, descriptor);
-    __conRelease(descriptor);
+    csx::returnValue(list, descriptor);
 }
