@@ -8,4 +8,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
 fi
+# A server still running (from wineboot, say) cannot be made persistent: let
+# it finish first.
+wineserver -w
 wineserver -p >/dev/null 2>&1
