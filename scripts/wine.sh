@@ -12,3 +12,6 @@ fi
 # it finish first.
 wineserver -w
 wineserver -p >/dev/null 2>&1
+# Wine's own services start with the first program of the prefix and keep its
+# output open; start them here, so no test's output stays open after it ends.
+wine cmd /c exit >/dev/null 2>&1 || true
