@@ -9,20 +9,23 @@
 
 namespace standin {
 
-// A double moves as two 32-bit words: copied through an x87 register, a
-// signalling NaN or a denormal would raise an exception the caller unmasked.
+// A double moves as two 32-bit words: copied through an x87 register (as the
+// compiler may do even for a memcpy), a signalling NaN or a denormal would
+// raise an exception the caller unmasked.
 inline std::uint64_t bitsOf(const double& d) {
+    const auto& words = reinterpret_cast<const std::uint32_t(&)[2]>(d);
     std::uint32_t low, high;
     __asm__("movl %2, %0\n\t"
-            "movl 4+%2, %1"
+            "movl %3, %1"
             : "=&r"(low), "=r"(high)
-            : "m"(d));
+            : "m"(words[0]), "m"(words[1]));
     return (std::uint64_t(high) << 32) | low;
 }
 inline void storeReal(double* out, std::uint64_t bits) {
-    __asm__("movl %1, %0\n\t"
-            "movl %2, 4+%0"
-            : "=m"(*out)
+    auto& words = reinterpret_cast<std::uint32_t(&)[2]>(*out);
+    __asm__("movl %2, %0\n\t"
+            "movl %3, %1"
+            : "=m"(words[0]), "=m"(words[1])
             : "r"(static_cast<std::uint32_t>(bits)), "r"(static_cast<std::uint32_t>(bits >> 32)));
 }
 // Exact for every magnitude below 2^53, which covers all 32-bit integers.
