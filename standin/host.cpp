@@ -151,10 +151,14 @@ ContainerHandle XPPAPI xhByRefRelease(int index) {
                                                                  : 0;
 }
 
-void XPPAPI xhFailNext(int operation) {
+void XPPAPI xhFailLater(int operation, long skip) {
     Lock held = lock();
-    if (operation >= XH_FAIL_MOMALLOC && operation <= XH_FAIL_REGISTERDLL)
-        state().failNext[operation] = true;
+    if (operation >= XH_FAIL_MOMALLOC && operation <= XH_FAIL_REGISTERDLL && skip >= 0)
+        state().failAfter[operation] = skip;
+}
+
+void XPPAPI xhFailNext(int operation) {
+    xhFailLater(operation, 0);
 }
 
 } // extern "C"

@@ -123,7 +123,8 @@ struct State {
     std::vector<std::string> faults;
     std::string lastError;
     std::vector<ContainerHandle> byRefReleases;
-    bool failNext[5] = {};
+    // Per fault-injected operation: calls still to succeed before one fails; -1: none.
+    long failAfter[5] = {-1, -1, -1, -1, -1};
 
     std::map<std::string, Callee> hostFunctions; // upper-case names
     std::vector<std::unique_ptr<Registration>> registrations;

@@ -81,10 +81,9 @@ void raiseError(ParamList* list, const std::string& text) {
 
 bool takeFailure(int operation) {
     State& s = state();
-    if (operation < 1 || operation > 4 || !s.failNext[operation])
+    if (operation < 1 || operation > 4 || s.failAfter[operation] < 0)
         return false;
-    s.failNext[operation] = false;
-    return true;
+    return s.failAfter[operation]-- == 0;
 }
 
 unsigned long issue(HandleKind kind) {

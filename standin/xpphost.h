@@ -44,9 +44,9 @@ void XPPAPI xhUnbindDll(const char* dllName);
 XppParamList XPPAPI xhListNew(void);
 void XPPAPI xhListAdd(XppParamList list, ContainerHandle value);       /* a copy of the value */
 void XPPAPI xhListAddRef(XppParamList list, ContainerHandle variable); /* by reference */
-int XPPAPI xhListCall(XppParamList list, const char* name);           /* 0: called */
+int XPPAPI xhListCall(XppParamList list, const char* name);            /* 0: called */
 void XPPAPI xhListCallAddress(XppParamList list, XhOperation op);
-int XPPAPI xhListResultCount(XppParamList list);       /* results handed back by the last call */
+int XPPAPI xhListResultCount(XppParamList list);        /* results handed back by the last call */
 ContainerHandle XPPAPI xhListResult(XppParamList list); /* new container: the result, or NIL */
 void XPPAPI xhListFree(XppParamList list);
 
@@ -87,14 +87,11 @@ int XPPAPI xhGetRegistration(int index, XhRegistration* out); /* 0 on success */
 typedef void(__cdecl* XhUnregisterHook)(void* instance, void* context);
 void XPPAPI xhSetUnregisterHook(XhUnregisterHook hook, void* context);
 
-/* Fault injection: the next call of that operation fails. */
-enum {
-    XH_FAIL_MOMALLOC = 1,
-    XH_FAIL_WLOCKC = 2,
-    XH_FAIL_RLOCKC = 3,
-    XH_FAIL_REGISTERDLL = 4
-};
+/* Fault injection: the next call of that operation fails, or the one after
+ * skip calls that succeed. */
+enum { XH_FAIL_MOMALLOC = 1, XH_FAIL_WLOCKC = 2, XH_FAIL_RLOCKC = 3, XH_FAIL_REGISTERDLL = 4 };
 void XPPAPI xhFailNext(int operation);
+void XPPAPI xhFailLater(int operation, long skip);
 
 #ifdef __cplusplus
 }

@@ -852,6 +852,18 @@ TEST_F(Standin, FailNextFailsExactlyOneCall) {
     }
 }
 
+TEST_F(Standin, FailLaterLetsSomeCallsThroughFirst) {
+    xhFailLater(XH_FAIL_MOMALLOC, 2);
+    MomHandle first = __momAlloc(4), second = __momAlloc(4);
+    EXPECT_NE(0ul, first);
+    EXPECT_NE(0ul, second);
+    EXPECT_EQ(0ul, __momAlloc(4)) << "the third call fails";
+    MomHandle fourth = __momAlloc(4);
+    EXPECT_NE(0ul, fourth) << "and only that one";
+    for (MomHandle m : {first, second, fourth})
+        __momFree(m);
+}
+
 TEST_F(Standin, CallsCountsRuntimeInterfaceCallsOnly) {
     long before = xh::counts().calls;
     ContainerHandle h = __conPutNL(0, 1);

@@ -353,6 +353,18 @@ TEST_F(BuildTest, Refusals) {
     }
 }
 
+// A string by reference takes two write locks: the copy's, then the image's.
+// When the second fails, the copy made for the member is given back.
+TEST_F(BuildTest, ImageLockFailsAfterTheStringCopyWasMade) {
+    Value d = init(1);
+    Value c = Value::str("abc");
+    std::string before = d.text();
+    xhFailLater(XH_FAIL_WLOCKC, 1);
+    EXPECT_FALSE(add({val(d), ref(c)}));
+    EXPECT_EQ(before, d.text());
+    EXPECT_EQ("\"abc\"", c.text());
+}
+
 TEST_F(BuildTest, NoDescriptor) {
     Value five = Value::num(5), x = Value::str("x");
     Value two = Value::num(2);

@@ -305,6 +305,18 @@ TEST_F(ExtractTest, ImageLockFailsWithImageGiven) {
     EXPECT_EQ("7", extract(d).text());
 }
 
+// The image is read-locked first, the string copy second. A copy that cannot
+// be read is still given back, once: the member is used up.
+TEST_F(ExtractTest, StringCopyCannotBeReadLocked) {
+    Value d = init(1);
+    Value c = Value::str("abcde");
+    ASSERT_TRUE(add({val(d), ref(c)}));
+    xhFailLater(XH_FAIL_RLOCKC, 1);
+    EXPECT_EQ("NIL", extract(d).text());
+    EXPECT_EQ(1, counter(d));
+    EXPECT_EQ("NIL", extract(d).text()) << "extracted again";
+}
+
 TEST_F(ExtractTest, ByReferenceHandles) {
     Value d = filled(2, 2);
     int before = xhByRefReleaseCount();
