@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/library.h"
+#include "support/runtime_test.h"
 
 namespace {
 
@@ -51,16 +52,18 @@ std::set<std::string> runtimeInterface() {
     return names;
 }
 
+class Image : public csxtest::RuntimeTest {};
+
 } // namespace
 
-TEST(Image, IsA32BitWindowsDll) {
+TEST_F(Image, IsA32BitWindowsDll) {
     ASSERT_NE(nullptr, csxtest::library());
     EXPECT_EQ(IMAGE_FILE_MACHINE_I386, headers()->FileHeader.Machine);
     EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, headers()->OptionalHeader.Magic);
     EXPECT_TRUE(headers()->FileHeader.Characteristics & IMAGE_FILE_DLL);
 }
 
-TEST(Image, ExportsExactlyTheThirteenOperationsByNameAndOrdinal) {
+TEST_F(Image, ExportsExactlyTheThirteenOperationsByNameAndOrdinal) {
     ASSERT_NE(nullptr, csxtest::library());
     const char* expected[13] = {"CSINIT",        "CSSTRUCT",  "CSEXTRACT",   "CSACCESS",
                                 "CSCALLBACK",    "STRINGOF",  "WORDOF",      "BYTEOF",
@@ -88,7 +91,7 @@ TEST(Image, ExportsExactlyTheThirteenOperationsByNameAndOrdinal) {
     }
 }
 
-TEST(Image, ImportsOnlyTheRuntimeAndSystemDlls) {
+TEST_F(Image, ImportsOnlyTheRuntimeAndSystemDlls) {
     ASSERT_NE(nullptr, csxtest::library());
     std::set<std::string> allowed = runtimeInterface();
     ASSERT_EQ(37u, allowed.size()) << "could not read " << CSX_RUNTIME_DEF;
