@@ -82,9 +82,11 @@ TEST_F(Frame, RegistersTwelveOperationsInTableOrderWhileLoaded) {
 }
 
 TEST_F(Frame, LoadFailsWhenTheRuntimeRefusesTheTable) {
+    size_t slots = freeSlots();
     xhFailNext(XH_FAIL_REGISTERDLL);
     EXPECT_EQ(nullptr, LoadLibraryA("csx.dll"));
     EXPECT_FALSE(callable("CSINIT"));
+    EXPECT_EQ(slots, freeSlots()) << "the refused load kept its slot";
     // The detach after the failed attach unregisters nothing: the runtime
     // records a fault for an unknown instance, and the fixture checks faults.
 
