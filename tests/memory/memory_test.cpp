@@ -130,8 +130,4 @@ void expectResultsUnderCallerControlWords(const std::vector<Case>& cases) {
     }
 }
 
-void MemoryTest::SetUpTestSuite() {
-    ASSERT_NE(nullptr, csxtest::library()) << "csx.dll does not load";
-}
-
 } // namespace memtest

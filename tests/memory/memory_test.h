@@ -88,12 +88,7 @@ void expectResults(const std::vector<Case>& cases);
 // same afterwards, and nothing raised the invalid-operation exception.
 void expectResultsUnderCallerControlWords(const std::vector<Case>& cases);
 
-// Loads csx.dll once for the suite, before the fixture counts what the
-// runtime holds.
-class MemoryTest : public csxtest::RuntimeTest {
-  protected:
-    static void SetUpTestSuite();
-};
+using MemoryTest = csxtest::LibraryTest;
 
 } // namespace memtest
 

@@ -1,15 +1,7 @@
 // CSINIT: the empty descriptor, as the program sees it.
-#include "support/library.h"
 #include "support/runtime_test.h"
 
-namespace {
-
-class Csinit : public csxtest::RuntimeTest {
-  protected:
-    static void SetUpTestSuite() { ASSERT_NE(nullptr, csxtest::library()); }
-};
-
-} // namespace
+using Csinit = csxtest::LibraryTest;
 
 TEST_F(Csinit, MakesAHeaderRowAndEmptyMemberRows) {
     struct {

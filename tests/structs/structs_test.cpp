@@ -6,10 +6,6 @@
 
 namespace structtest {
 
-void StructsTest::SetUpTestSuite() {
-    csxtest::library();
-}
-
 xh::Value run(const char* name, std::initializer_list<Arg> args) {
     xh::Call call;
     for (const Arg& arg : args) {

@@ -79,12 +79,7 @@ xh::Value handMade(const std::string& image, long counter, const std::vector<Num
 const long CELL_MARKER = 0x40000000;
 const long COPY_MARKER = 0x20000000;
 
-// Loads csx.dll once for the suite, before the fixture counts what the
-// runtime holds.
-class StructsTest : public csxtest::RuntimeTest {
-  protected:
-    static void SetUpTestSuite();
-};
+using StructsTest = csxtest::LibraryTest;
 
 } // namespace structtest
 

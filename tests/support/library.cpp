@@ -1,5 +1,7 @@
 #include "support/library.h"
 
+#include "support/runtime_test.h"
+
 namespace csxtest {
 
 HMODULE library() {
@@ -7,6 +9,10 @@ HMODULE library() {
     // application keeps it; process exit unloads it.
     static HMODULE module = LoadLibraryA("csx.dll");
     return module;
+}
+
+void LibraryTest::SetUpTestSuite() {
+    ASSERT_NE(nullptr, library()) << "csx.dll does not load";
 }
 
 XhOperation operation(const char* name) {

@@ -29,6 +29,13 @@ class RuntimeTest : public ::testing::Test {
     XhCounts held_{};
 };
 
+// The fixture of suites that call csx.dll by name: the library is loaded once
+// for the suite, before the fixture counts what the runtime holds.
+class LibraryTest : public RuntimeTest {
+  protected:
+    static void SetUpTestSuite();
+};
+
 // Calls an operation of csx.dll by name and checks it handed back exactly one result.
 xh::Value call(xh::Call& call, const char* name);
 
