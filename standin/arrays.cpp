@@ -85,7 +85,7 @@ Value* element(const char* op, ContainerHandle h, const Path& path) {
 extern "C" {
 
 ContainerHandle XPPAPI __conNewArray(int dims, ...) {
-    counted();
+    counted(__func__);
     if (dims < 1 || dims > MAX_INDEXES)
         return 0;
     std::vector<long> sizes;
@@ -104,7 +104,7 @@ ContainerHandle XPPAPI __conNewArray(int dims, ...) {
 }
 
 ContainerHandle XPPAPI __conArrayGet(ContainerHandle array, ContainerHandle result, ...) {
-    counted();
+    counted(__func__);
     va_list args;
     va_start(args, result);
     Path path = readPath(args);
@@ -118,7 +118,7 @@ ContainerHandle XPPAPI __conArrayGet(ContainerHandle array, ContainerHandle resu
 }
 
 int XPPAPI __conArrayPut(ContainerHandle array, ContainerHandle value, ...) {
-    counted();
+    counted(__func__);
     va_list args;
     va_start(args, value);
     Path path = readPath(args);
@@ -138,7 +138,7 @@ int XPPAPI __conArrayPut(ContainerHandle array, ContainerHandle value, ...) {
 }
 
 int XPPAPI __conSizeA(ContainerHandle array, unsigned long* count, ...) {
-    counted();
+    counted(__func__);
     va_list args;
     va_start(args, count);
     Path path = readPath(args);

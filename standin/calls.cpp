@@ -132,7 +132,7 @@ int invoke(const Callee& callee, ParamList* list, const std::string& name) {
 extern "C" {
 
 int XPPAPI __conCall(ContainerHandle result, const char* name, int count, ...) {
-    counted();
+    counted(__func__);
     if (count < 0 || count > MAX_ARGUMENTS) {
         boundary([&] {
             Lock held = lock();

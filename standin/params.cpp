@@ -28,7 +28,7 @@ void giveResult(const char* op, XppParamList list, Value v) {
 extern "C" {
 
 int XPPAPI __partype(XppParamList list, int index) {
-    counted();
+    counted(__func__);
     return boundary<int>(0, [&] {
         Lock held = lock();
         ParamList* p = findList("__partype", list);
@@ -40,7 +40,7 @@ int XPPAPI __partype(XppParamList list, int index) {
 }
 
 long XPPAPI __parnl(XppParamList list, int index) {
-    counted();
+    counted(__func__);
     return boundary<long>(0, [&] {
         Lock held = lock();
         const Value* v = param("__parnl", list, index);
@@ -50,7 +50,7 @@ long XPPAPI __parnl(XppParamList list, int index) {
 }
 
 double XPPAPI __parnd(XppParamList list, int index) {
-    counted();
+    counted(__func__);
     std::uint64_t bits = boundary<std::uint64_t>(0, [&] {
         Lock held = lock();
         const Value* v = param("__parnd", list, index);
@@ -61,7 +61,7 @@ double XPPAPI __parnd(XppParamList list, int index) {
 }
 
 unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list, int index) {
-    counted();
+    counted(__func__);
     return boundary<unsigned long>(0, [&]() -> unsigned long {
         Lock held = lock();
         const Value* v = param("__parc", list, index);
@@ -75,7 +75,7 @@ unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list,
 }
 
 ContainerHandle XPPAPI __conParam(XppParamList list, int index, int* isRef) {
-    counted();
+    counted(__func__);
     if (isRef)
         *isRef = 0;
     return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
@@ -94,27 +94,27 @@ ContainerHandle XPPAPI __conParam(XppParamList list, int index, int* isRef) {
 }
 
 void XPPAPI __ret(XppParamList list) {
-    counted();
+    counted(__func__);
     giveResult("__ret", list, Value());
 }
 
 void XPPAPI __retl(XppParamList list, int value) {
-    counted();
+    counted(__func__);
     giveResult("__retl", list, logicalValue(value != 0));
 }
 
 void XPPAPI __retnl(XppParamList list, long value) {
-    counted();
+    counted(__func__);
     giveResult("__retnl", list, integerValue(value));
 }
 
 void XPPAPI __retnd(XppParamList list, double value) {
-    counted();
+    counted(__func__);
     giveResult("__retnd", list, realValue(bitsOf(value)));
 }
 
 void XPPAPI __conReturn(XppParamList list, ContainerHandle value) {
-    counted();
+    counted(__func__);
     boundary([&] {
         Lock held = lock();
         ParamList* p = findList("__conReturn", list);

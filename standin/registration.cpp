@@ -102,12 +102,12 @@ void unregisterTable(void* instance) {
 extern "C" {
 
 int XPPAPI __conRegisterDll(void* instance, const void* record) {
-    counted();
+    counted(__func__);
     return boundary<int>(0, [&] { return registerTable(instance, record); });
 }
 
 void XPPAPI __conUnRegisterDll(void* instance) {
-    counted();
+    counted(__func__);
     boundary([&] { unregisterTable(instance); });
 }
 

@@ -140,10 +140,15 @@ inline Lock lock() {
     return Lock(state().mutex);
 }
 
-// Every function of the runtime interface counts itself here.
+// Every function of the runtime interface counts itself here, and names
+// itself to the calling thread's trace while one is recorded.
 extern std::atomic<long> interfaceCalls;
-inline void counted() {
+extern std::atomic<long> tracingThreads;
+void traceCall(const char* name);
+inline void counted(const char* name) {
     interfaceCalls.fetch_add(1, std::memory_order_relaxed);
+    if (tracingThreads.load(std::memory_order_relaxed))
+        traceCall(name);
 }
 
 // The rest expects the lock to be held.

@@ -8,6 +8,49 @@
 namespace standin {
 
 std::atomic<long> interfaceCalls{0};
+std::atomic<long> tracingThreads{0};
+
+namespace {
+struct Trace {
+    bool on = false;
+    std::vector<const char*> names; // the functions' own names: static strings
+};
+thread_local Trace trace;
+} // namespace
+
+void traceCall(const char* name) {
+    if (trace.on)
+        boundary([&] { trace.names.push_back(name); });
+}
+
+} // namespace standin
+
+using namespace standin;
+
+extern "C" {
+
+void XPPAPI xhTraceBegin(void) {
+    if (!trace.on)
+        tracingThreads.fetch_add(1);
+    trace.on = true;
+    trace.names.clear();
+}
+
+int XPPAPI xhTraceEnd(void) {
+    if (trace.on)
+        tracingThreads.fetch_sub(1);
+    trace.on = false;
+    return static_cast<int>(trace.names.size());
+}
+
+const char* XPPAPI xhTraceName(int index) {
+    bool known = index >= 0 && static_cast<size_t>(index) < trace.names.size();
+    return known ? trace.names[static_cast<size_t>(index)] : nullptr;
+}
+
+} // extern "C"
+
+namespace standin {
 
 State& state() {
     static State* s = new State;

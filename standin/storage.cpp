@@ -38,7 +38,7 @@ int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsig
 extern "C" {
 
 int XPPAPI __conSizeC(ContainerHandle h, unsigned long* length) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = text("__conSizeC", h);
@@ -50,7 +50,7 @@ int XPPAPI __conSizeC(ContainerHandle h, unsigned long* length) {
 }
 
 int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = text("__conResizeC", h);
@@ -67,17 +67,17 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
 }
 
 int XPPAPI __conRLockC(ContainerHandle h, char** bytes, unsigned long* length) {
-    counted();
+    counted(__func__);
     return lockText("__conRLockC", XH_FAIL_RLOCKC, h, bytes, length);
 }
 
 int XPPAPI __conWLockC(ContainerHandle h, char** bytes, unsigned long* length) {
-    counted();
+    counted(__func__);
     return lockText("__conWLockC", XH_FAIL_WLOCKC, h, bytes, length);
 }
 
 int XPPAPI __conUnlockC(ContainerHandle h) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = findContainer("__conUnlockC", h);
@@ -94,7 +94,7 @@ int XPPAPI __conUnlockC(ContainerHandle h) {
 }
 
 MomHandle XPPAPI __momAlloc(unsigned long size) {
-    counted();
+    counted(__func__);
     return boundary<MomHandle>(0, [&]() -> MomHandle {
         Lock held = lock();
         if (takeFailure(XH_FAIL_MOMALLOC))
@@ -110,7 +110,7 @@ MomHandle XPPAPI __momAlloc(unsigned long size) {
 }
 
 void* XPPAPI __momLock(MomHandle m) {
-    counted();
+    counted(__func__);
     return boundary<void*>(nullptr, [&]() -> void* {
         Lock held = lock();
         MemoryBlock* block = findBlock("__momLock", m);
@@ -123,7 +123,7 @@ void* XPPAPI __momLock(MomHandle m) {
 }
 
 void XPPAPI __momUnlock(MomHandle m) {
-    counted();
+    counted(__func__);
     boundary([&] {
         Lock held = lock();
         MemoryBlock* block = findBlock("__momUnlock", m);
@@ -139,7 +139,7 @@ void XPPAPI __momUnlock(MomHandle m) {
 }
 
 void XPPAPI __momFree(MomHandle m) {
-    counted();
+    counted(__func__);
     boundary([&] {
         Lock held = lock();
         State& s = state();

@@ -73,7 +73,7 @@ bool numberAsReal(const Value& v, std::uint64_t* bits) {
 extern "C" {
 
 ContainerHandle XPPAPI __conNew(ContainerHandle) {
-    counted();
+    counted(__func__);
     return boundary<ContainerHandle>(0, [] {
         Lock held = lock();
         return newContainer(Value());
@@ -81,22 +81,22 @@ ContainerHandle XPPAPI __conNew(ContainerHandle) {
 }
 
 ContainerHandle XPPAPI __conPutNL(ContainerHandle h, long value) {
-    counted();
+    counted(__func__);
     return putValue("__conPutNL", h, integerValue(value));
 }
 
 ContainerHandle XPPAPI __conPutND(ContainerHandle h, double value) {
-    counted();
+    counted(__func__);
     return putValue("__conPutND", h, realValue(bitsOf(value)));
 }
 
 ContainerHandle XPPAPI __conPutL(ContainerHandle h, int value) {
-    counted();
+    counted(__func__);
     return putValue("__conPutL", h, logicalValue(value != 0));
 }
 
 ContainerHandle XPPAPI __conPutC(ContainerHandle h, const char* text) {
-    counted();
+    counted(__func__);
     return boundary<ContainerHandle>(0, [&] {
         Lock held = lock();
         if (!text)
@@ -106,7 +106,7 @@ ContainerHandle XPPAPI __conPutC(ContainerHandle h, const char* text) {
 }
 
 ContainerHandle XPPAPI __conPutCL(ContainerHandle h, const char* bytes, unsigned long length) {
-    counted();
+    counted(__func__);
     return boundary<ContainerHandle>(0, [&] {
         Lock held = lock();
         if (!bytes && length > 0)
@@ -131,7 +131,7 @@ ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* contex
 }
 
 int XPPAPI __conGetNL(ContainerHandle h, long* value) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetNL", h);
@@ -140,7 +140,7 @@ int XPPAPI __conGetNL(ContainerHandle h, long* value) {
 }
 
 int XPPAPI __conGetND(ContainerHandle h, double* value) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetND", h);
@@ -153,7 +153,7 @@ int XPPAPI __conGetND(ContainerHandle h, double* value) {
 }
 
 int XPPAPI __conGetL(ContainerHandle h, int* value) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetL", h);
@@ -165,7 +165,7 @@ int XPPAPI __conGetL(ContainerHandle h, int* value) {
 }
 
 int XPPAPI __conType(ContainerHandle h, unsigned long* flags) {
-    counted();
+    counted(__func__);
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conType", h);
@@ -177,7 +177,7 @@ int XPPAPI __conType(ContainerHandle h, unsigned long* flags) {
 }
 
 void XPPAPI __conRelease(ContainerHandle h) {
-    counted();
+    counted(__func__);
     boundary([&] {
         Lock held = lock();
         release(h);

@@ -69,6 +69,13 @@ void XPPAPI xhClearFaults(void); /* also clears errors and by-reference releases
 int XPPAPI xhByRefReleaseCount(void);
 ContainerHandle XPPAPI xhByRefRelease(int index);
 
+/* The runtime interface calls made on this thread, by name, in the order
+ * made: recorded from xhTraceBegin until xhTraceEnd, which returns how many.
+ * The names of the last trace stay readable until the next xhTraceBegin. */
+void XPPAPI xhTraceBegin(void);
+int XPPAPI xhTraceEnd(void);
+const char* XPPAPI xhTraceName(int index); /* null past the end */
+
 /* Registrations received through __conRegisterDll, oldest first, also those
  * already unregistered. */
 typedef struct XhRegistration {
@@ -115,6 +122,17 @@ inline XhCounts counts() {
     XhCounts c{};
     xhGetCounts(&c);
     return c;
+}
+
+/* The runtime interface calls body makes on this thread, separated by spaces. */
+template <typename Body> std::string traced(Body&& body) {
+    xhTraceBegin();
+    body();
+    int n = xhTraceEnd();
+    std::string names;
+    for (int i = 0; i < n; ++i)
+        names += (i ? " " : "") + std::string(xhTraceName(i));
+    return names;
 }
 
 inline std::string fault(int index) {

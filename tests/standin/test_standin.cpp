@@ -881,6 +881,21 @@ TEST_F(Standin, CallsCountsRuntimeInterfaceCallsOnly) {
     EXPECT_EQ(before + 2, xh::counts().calls);
 }
 
+// A trace names the interface calls of its own thread only, in order.
+TEST_F(Standin, TraceNamesThisThreadsCallsInOrder) {
+    xh::Function nothing("NOTHING", [](XppParamList list) { __ret(list); });
+    std::string names = xh::traced([] {
+        ContainerHandle h = __conPutNL(0, 1);
+        std::thread([] { __conRelease(__conNew(0)); }).join();
+        xhDescribe(h, nullptr, 0);
+        __conCall(0, "NOTHING", 0);
+        __conRelease(h);
+    });
+    EXPECT_EQ("__conPutNL __conCall __ret __conRelease", names);
+    EXPECT_EQ(nullptr, xhTraceName(4));
+    EXPECT_EQ("", xh::traced([] {}));
+}
+
 // Many threads, none started by the runtime, calling in at once.
 TEST_F(Standin, ThreadsCallInAtOnce) {
     xh::Function twice("TWICE", [](XppParamList list) { __retnl(list, 2 * __parnl(list, 1)); });
