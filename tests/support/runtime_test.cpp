@@ -1,5 +1,7 @@
 #include "support/runtime_test.h"
 
+#include <cstdlib>
+
 namespace csxtest {
 
 void RuntimeTest::SetUp() {
@@ -31,6 +33,13 @@ void RuntimeTest::TearDown() {
         << "memory blocks left over";
     EXPECT_EQ(start_.stringLocks + held_.stringLocks, end.stringLocks) << "string locks left over";
     EXPECT_EQ(start_.memoryLocks + held_.memoryLocks, end.memoryLocks) << "memory locks left over";
+}
+
+long rounds(long n) {
+    const char* divisor = std::getenv("CSX_TEST_DIVISOR");
+    long d = divisor ? std::atol(divisor) : 1;
+    long r = d > 1 ? n / d : n;
+    return r > 0 ? r : 1;
 }
 
 xh::Value call(xh::Call& c, const char* name) {

@@ -36,6 +36,10 @@ class LibraryTest : public RuntimeTest {
     static void SetUpTestSuite();
 };
 
+// How many rounds a heavy loop runs: n, or n divided by CSX_TEST_DIVISOR
+// (at least 1) in a checking mode that makes every allocation slow.
+long rounds(long n);
+
 // Calls an operation of csx.dll by name and checks it handed back exactly one result.
 xh::Value call(xh::Call& call, const char* name);
 
