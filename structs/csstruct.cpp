@@ -20,7 +20,9 @@ long lengthParam(XppParamList list) {
 }
 
 // The row the next member goes into must exist and be empty: a full
-// descriptor, or one already being extracted, takes no more members.
+// descriptor, or one already being extracted, takes no more members. The row
+// must also have its holder element, or a value cell or string copy made for
+// the member would be held by nothing.
 bool roomForMember(ContainerHandle descriptor) {
     unsigned long rows = 0;
     long counter = 0;
@@ -29,7 +31,11 @@ bool roomForMember(ContainerHandle descriptor) {
         return false;
     if (counter < 1 || static_cast<unsigned long>(counter) >= rows)
         return false;
-    return !csx::rowFilled(descriptor, static_cast<unsigned long>(counter) + 1);
+    unsigned long row = static_cast<unsigned long>(counter) + 1;
+    long holder = 0;
+    if (!csx::readNumber(descriptor, row, csx::HOLDER, &holder))
+        return false;
+    return !csx::rowFilled(descriptor, row);
 }
 
 // Grows the image by count bytes: the first of them from bytes (which holds
