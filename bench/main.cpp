@@ -1,0 +1,884 @@
+// csx_bench: each csx operation timed against a baseline that makes the same
+// runtime calls with none of the library's logic, the runtime calls each
+// makes, how building and extracting scale with the member count, and the
+// process's private memory over a million build/extract cycles and a million
+// callbacks. Figures go to stdout as tables and to a JSON file; nothing here
+// is asserted. Run it with scripts/bench.sh.
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench.h"
+
+using namespace bench;
+
+namespace {
+
+// ---------------------------------------------------------------- the clock
+
+double tickSeconds() {
+    static const double seconds = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return 1.0 / static_cast<double>(f.QuadPart);
+    }();
+    return seconds;
+}
+
+double now() {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * tickSeconds();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// -------------------------------------------------------- the library's side
+
+struct Library {
+    XhOperation init, add, access, extract, stringof, byteof, expointer, dereference, evalPtrArray,
+        cscallback;
+};
+Library csx;
+
+XhOperation exported(HMODULE module, const char* name) {
+    auto op = reinterpret_cast<XhOperation>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    if (!op) {
+        std::fprintf(stderr, "csx.dll does not export %s\n", name);
+        std::exit(1);
+    }
+    return op;
+}
+
+bool loadLibrary() {
+    HMODULE module = LoadLibraryA("csx.dll");
+    if (!module)
+        return false;
+    csx = {exported(module, "CSINIT"),         exported(module, "CSSTRUCT"),
+           exported(module, "CSACCESS"),       exported(module, "CSEXTRACT"),
+           exported(module, "STRINGOF"),       exported(module, "BYTEOF"),
+           exported(module, "CSEXPOINTER"),    exported(module, "CSDEREFERENCE"),
+           exported(module, "CSEVALPTRARRAY"), exported(module, "CSCALLBACK")};
+    return true;
+}
+
+// A parameter list of values (by value) and variables (by reference).
+struct List {
+    XppParamList list = xhListNew();
+    List() = default;
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+    ~List() { xhListFree(list); }
+    List& value(ContainerHandle h) {
+        xhListAdd(list, h);
+        return *this;
+    }
+    List& owned(ContainerHandle h) {
+        xhListAdd(list, h);
+        __conRelease(h);
+        return *this;
+    }
+    List& variable(ContainerHandle h) {
+        xhListAddRef(list, h);
+        return *this;
+    }
+    void run(XhOperation op) const { xhListCallAddress(list, op); }
+    std::string result() const {
+        xh::Value r(xhListResult(list));
+        return r.text();
+    }
+};
+
+ContainerHandle newDescriptor(long members) {
+    List l;
+    l.owned(__conPutNL(0, members));
+    l.run(csx.init);
+    return xhListResult(l.list);
+}
+
+// A descriptor filled with n numeric members by value: nothing to give back.
+ContainerHandle fullDescriptor(long n) {
+    ContainerHandle descriptor = newDescriptor(n);
+    List l;
+    l.value(descriptor).owned(memberValue(NUMERIC));
+    for (long i = 0; i < n; ++i)
+        l.run(csx.add);
+    return descriptor;
+}
+
+// What the runtime saw of one body: its calls, and what it handed back.
+struct Seen {
+    std::string calls;
+    std::string results;
+};
+
+long countCalls(const std::string& trace) {
+    return trace.empty() ? 0 : 1 + static_cast<long>(std::count(trace.begin(), trace.end(), ' '));
+}
+
+// --------------------------------------------------------------- the figures
+
+struct Figure {
+    std::string name;
+    double op = 0, base = 0; // median seconds per call
+    long samples = 0;
+    double callsOp = 0, callsBase = 0; // runtime calls per call
+    bool sameCalls = false, sameResult = false;
+    double ratio() const { return base > 0 ? op / base : 0; }
+};
+std::vector<Figure> figures;
+
+struct Options {
+    bool quick = false;
+    std::string json = "results.json";
+};
+Options options;
+
+long scaled(long full, long quick) {
+    return options.quick ? quick : full;
+}
+
+// Samples op and base in turn, the order swapped every round so drift in the
+// machine's speed falls on both; each sampler returns seconds per call.
+void interleave(const std::function<std::vector<double>()>& op,
+                const std::function<std::vector<double>()>& base, long samples,
+                std::vector<std::vector<double>>* opTimes,
+                std::vector<std::vector<double>>* baseTimes) {
+    op();
+    base();
+    for (long s = 0; s < samples; ++s) {
+        std::vector<double> a, b;
+        if (s % 2 == 0) {
+            a = op();
+            b = base();
+        } else {
+            b = base();
+            a = op();
+        }
+        opTimes->push_back(a);
+        baseTimes->push_back(b);
+    }
+}
+
+std::vector<double> column(const std::vector<std::vector<double>>& rows, size_t i) {
+    std::vector<double> c;
+    for (const auto& r : rows)
+        c.push_back(r[i]);
+    return c;
+}
+
+// ------------------------------------------------ CSSTRUCT and CSEXTRACT
+
+// Builds a descriptor of n members of one kind with add, then takes every
+// member back with take: seconds spent in each, and (when seen is given)
+// their calls and results.
+struct Flow {
+    double build = 0, extract = 0;
+};
+Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nullptr,
+          Seen* taken = nullptr) {
+    ContainerHandle descriptor = newDescriptor(n);
+    ContainerHandle value = memberValue(kind);
+    Flow t;
+    {
+        List l;
+        l.value(descriptor);
+        if (byReference(kind))
+            l.variable(value);
+        else
+            l.value(value);
+        if (built) {
+            built->calls = xh::traced([&] {
+                for (long i = 0; i < n; ++i)
+                    l.run(add);
+            });
+            built->results = l.result();
+        } else {
+            double start = now();
+            for (long i = 0; i < n; ++i)
+                l.run(add);
+            t.build = now() - start;
+        }
+    }
+    {
+        List l;
+        l.value(descriptor);
+        if (taken) {
+            for (long i = 0; i < n; ++i) {
+                taken->calls += (i ? " " : "") + xh::traced([&] { l.run(take); });
+                taken->results += l.result() + " ";
+            }
+        } else {
+            double start = now();
+            for (long i = 0; i < n; ++i)
+                l.run(take);
+            t.extract = now() - start;
+        }
+    }
+    __conRelease(value);
+    __conRelease(descriptor);
+    return t;
+}
+
+// Seconds per call of CSSTRUCT and of CSEXTRACT over descriptors of n members,
+// about calls calls of each per sample.
+std::vector<double> flowSample(Kind kind, long n, long calls, XhOperation add, XhOperation take) {
+    long descriptors = std::max(1L, calls / n);
+    Flow sum;
+    for (long d = 0; d < descriptors; ++d) {
+        Flow t = flow(kind, n, add, take);
+        sum.build += t.build;
+        sum.extract += t.extract;
+    }
+    double per = static_cast<double>(descriptors * n);
+    return {sum.build / per, sum.extract / per};
+}
+
+const long STRUCT_MEMBERS = 16;
+
+void measureKinds() {
+    for (int k = 0; k < KINDS; ++k) {
+        Kind kind = static_cast<Kind>(k);
+        XhOperation addBase = structBaseline(kind), takeBase = extractBaseline(kind);
+        Seen opBuilt, opTaken, baseBuilt, baseTaken;
+        flow(kind, STRUCT_MEMBERS, csx.add, csx.extract, &opBuilt, &opTaken);
+        flow(kind, STRUCT_MEMBERS, addBase, takeBase, &baseBuilt, &baseTaken);
+        std::vector<std::vector<double>> op, base;
+        long calls = scaled(2000, 200);
+        interleave([&] { return flowSample(kind, STRUCT_MEMBERS, calls, csx.add, csx.extract); },
+                   [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBase, takeBase); },
+                   scaled(21, 5), &op, &base);
+        const Seen* seen[2][2] = {{&opBuilt, &baseBuilt}, {&opTaken, &baseTaken}};
+        const char* names[2] = {"CSSTRUCT", "CSEXTRACT"};
+        for (size_t i = 0; i < 2; ++i) {
+            Figure f;
+            f.name = std::string(names[i]) + " " + kindName(kind);
+            f.op = median(column(op, i));
+            f.base = median(column(base, i));
+            f.samples = static_cast<long>(op.size());
+            f.callsOp = static_cast<double>(countCalls(seen[i][0]->calls)) / STRUCT_MEMBERS;
+            f.callsBase = static_cast<double>(countCalls(seen[i][1]->calls)) / STRUCT_MEMBERS;
+            f.sameCalls = seen[i][0]->calls == seen[i][1]->calls;
+            f.sameResult = seen[i][0]->results == seen[i][1]->results;
+            if (!f.sameCalls)
+                std::printf("%s: the baseline's calls differ\n  op:   %.400s\n  base: %.400s\n",
+                            f.name.c_str(), seen[i][0]->calls.c_str(), seen[i][1]->calls.c_str());
+            figures.push_back(f);
+        }
+    }
+}
+
+// ------------------------------------------------ operations on one list
+
+// One operation and its baseline called count times on the same list.
+void measureCall(const std::string& name, const List& l, XhOperation op, XhOperation base,
+                 long count, long samples) {
+    Figure f;
+    f.name = name;
+    Seen seenOp{xh::traced([&] { l.run(op); }), l.result()};
+    Seen seenBase{xh::traced([&] { l.run(base); }), l.result()};
+    f.callsOp = static_cast<double>(countCalls(seenOp.calls));
+    f.callsBase = static_cast<double>(countCalls(seenBase.calls));
+    f.sameCalls = seenOp.calls == seenBase.calls;
+    f.sameResult = seenOp.results == seenBase.results;
+    if (!f.sameCalls)
+        std::printf("%s: the baseline's calls differ\n  op:   %.400s\n  base: %.400s\n",
+                    name.c_str(), seenOp.calls.c_str(), seenBase.calls.c_str());
+    auto sampler = [&](XhOperation which) {
+        return [&l, which, count] {
+            double start = now();
+            for (long i = 0; i < count; ++i)
+                l.run(which);
+            return std::vector<double>{(now() - start) / static_cast<double>(count)};
+        };
+    };
+    std::vector<std::vector<double>> a, b;
+    interleave(sampler(op), sampler(base), samples, &a, &b);
+    f.op = median(column(a, 0));
+    f.base = median(column(b, 0));
+    f.samples = samples;
+    figures.push_back(f);
+}
+
+ContainerHandle text(const void* bytes, unsigned long length) {
+    return __conPutCL(0, static_cast<const char*>(bytes), length);
+}
+
+ContainerHandle addressOf(const void* p) {
+    return __conPutND(0, static_cast<double>(reinterpret_cast<unsigned long>(p)));
+}
+
+void __cdecl emptyBlock(XppParamList, void*) {}
+
+void measureOthers() {
+    long count = scaled(20000, 2000), samples = scaled(21, 5);
+    {
+        ContainerHandle descriptor = fullDescriptor(STRUCT_MEMBERS);
+        List l;
+        l.value(descriptor);
+        measureCall("CSACCESS", l, csx.access, accessBaseline, count, samples);
+        __conRelease(descriptor);
+    }
+    static char memory[4096];
+    std::memset(memory, 'x', sizeof memory);
+    {
+        List l;
+        l.owned(addressOf(memory)).owned(__conPutNL(0, 16));
+        measureCall("STRINGOF 16 bytes", l, csx.stringof, stringofBaseline, count, samples);
+    }
+    {
+        List l;
+        l.owned(addressOf(memory)).owned(__conPutNL(0, sizeof memory));
+        measureCall("STRINGOF 4 KiB", l, csx.stringof, stringofBaseline, count, samples);
+    }
+    {
+        List l;
+        l.owned(__conPutNL(0, 300));
+        measureCall("BYTEOF", l, csx.byteof, byteofBaseline, count, samples);
+    }
+    static unsigned long target = 0x12345678;
+    unsigned long image[2] = {reinterpret_cast<unsigned long>(&target), 0};
+    {
+        List l;
+        l.owned(text(image, sizeof image)).owned(__conPutNL(0, 1));
+        measureCall("CSEXPOINTER", l, csx.expointer, expointerBaseline, count, samples);
+    }
+    {
+        List l;
+        l.owned(addressOf(&target));
+        measureCall("CSDEREFERENCE", l, csx.dereference, dereferenceBaseline, count, samples);
+    }
+    {
+        static unsigned long array[1001];
+        for (int i = 0; i < 1000; ++i)
+            array[i] = reinterpret_cast<unsigned long>(&target) + 4 * static_cast<unsigned long>(i);
+        array[1000] = 0;
+        unsigned long at = reinterpret_cast<unsigned long>(array);
+        List l;
+        l.owned(text(&at, sizeof at))
+            .owned(__conPutNL(0, 1))
+            .owned(xhPutBlock(0, emptyBlock, nullptr));
+        measureCall("CSEVALPTRARRAY 1,000 elements", l, csx.evalPtrArray, evalPtrArrayBaseline,
+                    scaled(20, 4), samples);
+    }
+}
+
+// ------------------------------------------------------------ trampolines
+
+struct Trampoline {
+    std::string name;
+    double trampoline = 0, direct = 0, bare = 0, plain = 0; // median seconds per call
+    double callsTrampoline = 0, callsDirect = 0;
+    bool sameCalls = false, sameResult = false;
+};
+std::vector<Trampoline> trampolines;
+
+// CSCALLBACK(name, code) as the address it hands back.
+unsigned long selectCallback(long code) {
+    List l;
+    l.owned(__conPutC(0, CALLBACK_NAME)).owned(__conPutNL(0, code));
+    l.run(csx.cscallback);
+    xh::Value r(xhListResult(l.list));
+    return static_cast<unsigned long>(r.nd());
+}
+
+// Seconds per call of body called count times.
+template <typename Body> double perCall(long count, Body body) {
+    double start = now();
+    for (long i = 0; i < count; ++i)
+        body(static_cast<unsigned long>(i));
+    return (now() - start) / static_cast<double>(count);
+}
+
+// The four ways of making one call: through the trampoline, its runtime
+// calls made directly, __conCall alone on prepared containers, plain C.
+struct Ways {
+    std::function<unsigned long(unsigned long)> trampoline, direct, bare, plain;
+};
+
+void measureTrampoline(const std::string& name, const Ways& ways) {
+    Trampoline t;
+    t.name = name;
+    unsigned long gotTrampoline = 0, gotDirect = 0;
+    std::string a = xh::traced([&] { gotTrampoline = ways.trampoline(5); });
+    std::string b = xh::traced([&] { gotDirect = ways.direct(5); });
+    t.callsTrampoline = static_cast<double>(countCalls(a));
+    t.callsDirect = static_cast<double>(countCalls(b));
+    t.sameCalls = a == b;
+    t.sameResult = gotTrampoline == gotDirect;
+    if (!t.sameCalls)
+        std::printf("%s: the direct calls differ\n  trampoline: %s\n  direct:     %s\n",
+                    name.c_str(), a.c_str(), b.c_str());
+    long count = scaled(50000, 5000), samples = scaled(21, 5);
+    volatile unsigned long sink = 0;
+    auto sampler = [&](const std::function<unsigned long(unsigned long)>& way) {
+        return [&, way] {
+            return std::vector<double>{perCall(count, [&](unsigned long i) { sink = way(i); })};
+        };
+    };
+    std::vector<std::vector<double>> tr, di, ba, pl;
+    interleave(sampler(ways.trampoline), sampler(ways.direct), samples, &tr, &di);
+    interleave(sampler(ways.bare), sampler(ways.plain), samples, &ba, &pl);
+    (void)sink;
+    t.trampoline = median(column(tr, 0));
+    t.direct = median(column(di, 0));
+    t.bare = median(column(ba, 0));
+    t.plain = median(column(pl, 0));
+    trampolines.push_back(t);
+}
+
+// Prepared containers for the bare __conCall, made once.
+struct Prepared {
+    ContainerHandle result = __conNew(0);
+    std::vector<ContainerHandle> args;
+    ~Prepared() {
+        __conRelease(result);
+        for (ContainerHandle h : args)
+            __conRelease(h);
+    }
+};
+
+void measureTrampolines() {
+    auto ulong1 = reinterpret_cast<Ulong1>(selectCallback(401));
+    auto ulong10 = reinterpret_cast<Ulong10>(selectCallback(410));
+    auto short3 = reinterpret_cast<Short3>(selectCallback(200));
+    // volatile pointers: the plain C calls stay real calls.
+    static Ulong1 volatile plain1 = ulong1Plain;
+    static Ulong10 volatile plain10 = ulong10Plain;
+    static Short3 volatile plain3 = short3Plain;
+    static const char word[] = "abc";
+    {
+        Prepared p;
+        p.args.push_back(__conPutND(0, 5));
+        measureTrampoline("CallbackUlong1", {[&](unsigned long i) { return ulong1(i); },
+                                             [](unsigned long i) { return ulong1Direct(i); },
+                                             [&](unsigned long) {
+                                                 return static_cast<unsigned long>(__conCall(
+                                                     p.result, CALLBACK_NAME, 1, p.args[0]));
+                                             },
+                                             [](unsigned long i) { return plain1(i); }});
+    }
+    {
+        Prepared p;
+        for (int i = 0; i < 10; ++i)
+            p.args.push_back(__conPutND(0, 5));
+        auto& h = p.args;
+        measureTrampoline(
+            "CallbackUlong10",
+            {[&](unsigned long i) { return ulong10(i, 2, 3, 4, 5, 6, 7, 8, 9, 10); },
+             [](unsigned long i) { return ulong10Direct(i, 2, 3, 4, 5, 6, 7, 8, 9, 10); },
+             [&](unsigned long) {
+                 return static_cast<unsigned long>(__conCall(p.result, CALLBACK_NAME, 10, h[0],
+                                                             h[1], h[2], h[3], h[4], h[5], h[6],
+                                                             h[7], h[8], h[9]));
+             },
+             [](unsigned long i) { return plain10(i, 2, 3, 4, 5, 6, 7, 8, 9, 10); }});
+    }
+    {
+        Prepared p;
+        p.args = {__conPutNL(0, 5), __conPutNL(0, 7), __conPutC(0, word)};
+        auto& h = p.args;
+        measureTrampoline(
+            "CallbackShort3",
+            {[&](unsigned long i) {
+                 return static_cast<unsigned long>(short3(static_cast<short>(i), 7, word));
+             },
+             [](unsigned long i) {
+                 return static_cast<unsigned long>(short3Direct(static_cast<short>(i), 7, word));
+             },
+             [&](unsigned long) {
+                 return static_cast<unsigned long>(
+                     __conCall(p.result, CALLBACK_NAME, 3, h[0], h[1], h[2]));
+             },
+             [](unsigned long i) {
+                 return static_cast<unsigned long>(plain3(static_cast<short>(i), 7, word));
+             }});
+    }
+}
+
+// ---------------------------------------------------------------- scaling
+
+struct Scale {
+    long members = 0;
+    double build = 0, buildBase = 0, extract = 0, extractBase = 0; // seconds per member
+    double arrayGet = 0, handleLookup = 0, imageTrip = 0;          // seconds per call
+};
+std::vector<Scale> scaling;
+
+// What one more member row summed costs CSEXTRACT: the k-th of n extractions
+// sums k - 1 lengths, (n - 1) / 2 on average, on top of the cost at one member.
+double perRow(const Scale& s) {
+    if (s.members < 2 || scaling.empty())
+        return 0;
+    return (s.extract - scaling.front().extract) / (static_cast<double>(s.members - 1) / 2);
+}
+
+// The runtime's own costs at a descriptor of n members: reading one member
+// row element; finding one handle among n more live containers; and the trip
+// CSSTRUCT gives the image (out of the array, grown by 4 bytes, back in).
+void measureStandin(Scale* s) {
+    long n = s->members, count = scaled(20000, 2000);
+    ContainerHandle descriptor = fullDescriptor(n);
+    std::vector<double> get, lookup, trip;
+    std::vector<ContainerHandle> others;
+    for (long i = 0; i < n; ++i)
+        others.push_back(__conPutNL(0, i));
+    ContainerHandle images = __conNewArray(1, 2);
+    ContainerHandle image = __conArrayGet(descriptor, 0, 1, 1, 0);
+    __conArrayPut(images, image, 1, 0);
+    __conRelease(image);
+    unsigned long row = static_cast<unsigned long>(n / 2 + 2);
+    for (int sample = 0; sample < scaled(11, 3); ++sample) {
+        get.push_back(perCall(count, [&](unsigned long) {
+            ContainerHandle h = __conArrayGet(descriptor, 0, row, 2, 0);
+            long length = 0;
+            __conGetNL(h, &length);
+            __conRelease(h);
+        }));
+        ContainerHandle probe = others[static_cast<size_t>(n / 2)];
+        lookup.push_back(perCall(count, [&](unsigned long) {
+            long v = 0;
+            __conGetNL(probe, &v);
+        }));
+        trip.push_back(perCall(count, [&](unsigned long) {
+            ContainerHandle h = __conArrayGet(images, 0, 1, 0);
+            unsigned long length = 0;
+            __conSizeC(h, &length);
+            __conResizeC(h, length + 4);
+            __conArrayPut(images, h, 2, 0);
+            __conRelease(h);
+        }));
+    }
+    s->arrayGet = median(get);
+    s->handleLookup = median(lookup);
+    s->imageTrip = median(trip);
+    for (ContainerHandle h : others)
+        __conRelease(h);
+    __conRelease(images);
+    __conRelease(descriptor);
+}
+
+void measureScaling() {
+    const long sizes[] = {1, 16, 256, 4096};
+    for (long n : sizes) {
+        Scale s;
+        s.members = n;
+        std::vector<std::vector<double>> op, base;
+        // Extraction is quadratic in n: fewer calls per sample for big ones.
+        long calls = n >= 4096 ? n : scaled(4096, 512);
+        long samples = n >= 4096 ? scaled(3, 1) : n >= 256 ? scaled(7, 3) : scaled(15, 5);
+        interleave([&] { return flowSample(NUMERIC, n, calls, csx.add, csx.extract); },
+                   [&] {
+                       return flowSample(NUMERIC, n, calls, structBaseline(NUMERIC),
+                                         extractBaseline(NUMERIC));
+                   },
+                   samples, &op, &base);
+        s.build = median(column(op, 0));
+        s.extract = median(column(op, 1));
+        s.buildBase = median(column(base, 0));
+        s.extractBase = median(column(base, 1));
+        measureStandin(&s);
+        scaling.push_back(s);
+        std::printf("  %ld members measured\n", n);
+        std::fflush(stdout);
+    }
+}
+
+// ----------------------------------------------------------------- memory
+
+struct Memory {
+    std::string name;
+    long cycles = 0;
+    double seconds = 0;
+    unsigned long long before = 0, after = 0;                   // private bytes
+    unsigned long long committedBefore = 0, committedAfter = 0; // committed private pages
+    unsigned long handlesIssued = 0;
+    XhCounts countsBefore{}, countsAfter{};
+};
+std::vector<Memory> memory;
+
+// The process's private bytes as Windows counts them. Wine leaves PrivateUsage
+// 0 but keeps PagefileUsage, which Windows sets to the same commit charge.
+unsigned long long privateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX c{};
+    c.cb = sizeof c;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c),
+                            sizeof c);
+    return c.PrivateUsage ? c.PrivateUsage : c.PagefileUsage;
+}
+
+// The committed private pages of the address space, counted page by page.
+unsigned long long committedPrivate() {
+    unsigned long long sum = 0;
+    MEMORY_BASIC_INFORMATION m;
+    const char* at = nullptr;
+    while (VirtualQuery(at, &m, sizeof m) == sizeof m) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE)
+            sum += m.RegionSize;
+        const char* next = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return sum;
+}
+
+// The runtime takes every handle from one counter: the next one tells how
+// many were issued.
+unsigned long nextHandle() {
+    ContainerHandle h = __conNew(0);
+    __conRelease(h);
+    return h;
+}
+
+// CSINIT(2), CSSTRUCT of a numeric and a character variable by reference,
+// CSACCESS, and CSEXTRACT of both: every kind of holder made and given back.
+void buildExtractCycle(ContainerHandle number, ContainerHandle string) {
+    ContainerHandle descriptor = newDescriptor(2);
+    {
+        List l;
+        l.value(descriptor).variable(number);
+        l.run(csx.add);
+    }
+    {
+        List l;
+        l.value(descriptor).variable(string);
+        l.run(csx.add);
+        l.run(csx.access);
+    }
+    {
+        List l;
+        l.value(descriptor);
+        l.run(csx.extract);
+        l.run(csx.extract);
+    }
+    __conRelease(descriptor);
+}
+
+template <typename Body> void measureMemory(const std::string& name, long cycles, Body body) {
+    Memory m;
+    m.name = name;
+    m.cycles = cycles;
+    for (long i = 0; i < std::min(cycles, 10000L); ++i)
+        body();
+    m.before = privateBytes();
+    m.committedBefore = committedPrivate();
+    m.countsBefore = xh::counts();
+    unsigned long first = nextHandle();
+    double start = now();
+    for (long i = 0; i < cycles; ++i)
+        body();
+    m.seconds = now() - start;
+    m.handlesIssued = nextHandle() - first - 1;
+    m.after = privateBytes();
+    m.committedAfter = committedPrivate();
+    m.countsAfter = xh::counts();
+    memory.push_back(m);
+    std::printf("  %s: %.1f s\n", name.c_str(), m.seconds);
+    std::fflush(stdout);
+}
+
+void measureMemory() {
+    long cycles = scaled(1000000, 20000);
+    ContainerHandle number = __conPutNL(0, 7);
+    ContainerHandle string = __conPutCL(0, "abcdefgh", 8);
+    measureMemory("build/extract cycles", cycles, [&] { buildExtractCycle(number, string); });
+    __conRelease(number);
+    __conRelease(string);
+    auto ulong1 = reinterpret_cast<Ulong1>(selectCallback(401));
+    volatile unsigned long sink = 0;
+    measureMemory("CallbackUlong1 calls", cycles, [&] { sink = ulong1(5); });
+    (void)sink;
+}
+
+// ----------------------------------------------------------------- output
+
+double ns(double seconds) {
+    return seconds * 1e9;
+}
+
+void printTables() {
+    std::printf("\nOperations: median ns per call, baseline = the same runtime calls made "
+                "directly\n");
+    std::printf("%-32s %10s %10s %6s %9s %9s %5s %6s\n", "operation", "csx", "baseline", "ratio",
+                "calls", "base calls", "same", "result");
+    for (const Figure& f : figures)
+        std::printf("%-32s %10.0f %10.0f %6.3f %9.1f %9.1f %5s %6s\n", f.name.c_str(), ns(f.op),
+                    ns(f.base), f.ratio(), f.callsOp, f.callsBase, f.sameCalls ? "yes" : "NO",
+                    f.sameResult ? "same" : "DIFF");
+    std::printf("\nTrampolines: median ns per round trip\n");
+    std::printf("%-16s %10s %10s %8s %8s %8s %8s %8s %5s\n", "trampoline", "csx", "direct", "ratio",
+                "__conCall", "ratio", "plain C", "ratio", "calls");
+    for (const Trampoline& t : trampolines)
+        std::printf("%-16s %10.0f %10.0f %8.3f %8.0f %8.3f %8.1f %8.0f %5.0f%s\n", t.name.c_str(),
+                    ns(t.trampoline), ns(t.direct), t.trampoline / t.direct, ns(t.bare),
+                    t.trampoline / t.bare, ns(t.plain), t.trampoline / t.plain, t.callsTrampoline,
+                    t.sameCalls && t.sameResult ? "" : " (calls or result differ)");
+    std::printf("\nScaling: numeric members by value, ns per member\n");
+    std::printf("%8s %10s %10s %12s %12s %12s %10s %10s %12s\n", "members", "CSSTRUCT", "baseline",
+                "CSEXTRACT", "baseline", "per row", "array get", "lookup", "image trip");
+    for (const Scale& s : scaling)
+        std::printf("%8ld %10.0f %10.0f %12.0f %12.0f %10.0f %10.0f %10.0f %12.0f\n", s.members,
+                    ns(s.build), ns(s.buildBase), ns(s.extract), ns(s.extractBase), ns(perRow(s)),
+                    ns(s.arrayGet), ns(s.handleLookup), ns(s.imageTrip));
+    std::printf("\nMemory: private bytes before and after, measured after a warm-up\n");
+    for (const Memory& m : memory) {
+        std::printf("%-22s %8ld in %6.1f s: private %llu -> %llu (%+lld), committed private "
+                    "%llu -> %llu (%+lld)\n",
+                    m.name.c_str(), m.cycles, m.seconds, m.before, m.after,
+                    static_cast<long long>(m.after - m.before), m.committedBefore, m.committedAfter,
+                    static_cast<long long>(m.committedAfter - m.committedBefore));
+        long long grown = static_cast<long long>(m.after - m.before);
+        std::printf("%-22s %.3f bytes per handle issued, the size of the stand-in's record of "
+                    "every handle's kind\n",
+                    "", m.handlesIssued ? static_cast<double>(grown) / m.handlesIssued : 0.0);
+        std::printf("%-22s handles issued %lu; live containers %ld -> %ld, memory blocks %ld -> "
+                    "%ld, locks %ld -> %ld\n",
+                    "", m.handlesIssued, m.countsBefore.containers, m.countsAfter.containers,
+                    m.countsBefore.memoryBlocks, m.countsAfter.memoryBlocks,
+                    m.countsBefore.stringLocks + m.countsBefore.memoryLocks,
+                    m.countsAfter.stringLocks + m.countsAfter.memoryLocks);
+    }
+}
+
+// One JSON object, its fields in the order added.
+class Object {
+  public:
+    Object& text(const char* key, const std::string& value) {
+        return field(key, "\"" + value + "\"");
+    }
+    Object& number(const char* key, double value, int decimals = 1) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        return field(key, buffer);
+    }
+    Object& flag(const char* key, bool value) { return field(key, value ? "true" : "false"); }
+    const std::string& str() {
+        body_ += "}";
+        return body_;
+    }
+
+  private:
+    Object& field(const char* key, const std::string& value) {
+        body_ += (body_.size() > 1 ? ", \"" : "\"") + std::string(key) + "\": " + value;
+        return *this;
+    }
+    std::string body_ = "{";
+};
+
+template <typename Item, typename Describe>
+std::string array(const std::vector<Item>& items, Describe describe) {
+    std::string all = "[\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+        Object o;
+        describe(items[i], o);
+        all += "    " + o.str() + (i + 1 < items.size() ? ",\n" : "\n");
+    }
+    return all + "  ]";
+}
+
+void writeJson() {
+    FILE* out = std::fopen(options.json.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", options.json.c_str());
+        return;
+    }
+    std::string operations = array(figures, [](const Figure& f, Object& o) {
+        o.text("name", f.name).number("csx", ns(f.op)).number("baseline", ns(f.base));
+        o.number("ratio", f.ratio(), 4).number("samples", static_cast<double>(f.samples), 0);
+        o.number("calls", f.callsOp, 2).number("baseline_calls", f.callsBase, 2);
+        o.flag("same_calls", f.sameCalls).flag("same_result", f.sameResult);
+    });
+    std::string trampolineRows = array(trampolines, [](const Trampoline& t, Object& o) {
+        o.text("name", t.name).number("csx", ns(t.trampoline)).number("direct", ns(t.direct));
+        o.number("bare_concall", ns(t.bare)).number("plain_c", ns(t.plain), 2);
+        o.number("ratio_direct", t.trampoline / t.direct, 4);
+        o.number("ratio_bare_concall", t.trampoline / t.bare, 4);
+        o.number("ratio_plain_c", t.trampoline / t.plain, 1);
+        o.number("calls", t.callsTrampoline, 0);
+        o.flag("same_calls", t.sameCalls).flag("same_result", t.sameResult);
+    });
+    std::string scalingRows = array(scaling, [](const Scale& s, Object& o) {
+        o.number("members", static_cast<double>(s.members), 0);
+        o.number("csstruct", ns(s.build)).number("csstruct_baseline", ns(s.buildBase));
+        o.number("csextract", ns(s.extract)).number("csextract_baseline", ns(s.extractBase));
+        o.number("csextract_per_row", ns(perRow(s))).number("standin_array_get", ns(s.arrayGet));
+        o.number("standin_handle_lookup", ns(s.handleLookup));
+        o.number("standin_image_trip", ns(s.imageTrip));
+    });
+    std::string memoryRows = array(memory, [](const Memory& m, Object& o) {
+        o.text("name", m.name).number("cycles", static_cast<double>(m.cycles), 0);
+        o.number("seconds", m.seconds, 2);
+        o.number("private_before", static_cast<double>(m.before), 0);
+        o.number("private_after", static_cast<double>(m.after), 0);
+        o.number("committed_before", static_cast<double>(m.committedBefore), 0);
+        o.number("committed_after", static_cast<double>(m.committedAfter), 0);
+        o.number("handles_issued", static_cast<double>(m.handlesIssued), 0);
+        o.number("containers_before", static_cast<double>(m.countsBefore.containers), 0);
+        o.number("containers_after", static_cast<double>(m.countsAfter.containers), 0);
+        o.number("blocks_before", static_cast<double>(m.countsBefore.memoryBlocks), 0);
+        o.number("blocks_after", static_cast<double>(m.countsAfter.memoryBlocks), 0);
+    });
+    std::fprintf(out,
+                 "{\n  \"build\": \"%s\",\n  \"quick\": %s,\n  \"unit\": \"ns per call\",\n"
+                 "  \"operations\": %s,\n  \"trampolines\": %s,\n  \"scaling\": %s,\n"
+                 "  \"memory\": %s\n}\n",
+                 CSX_BUILD_TYPE, options.quick ? "true" : "false", operations.c_str(),
+                 trampolineRows.c_str(), scalingRows.c_str(), memoryRows.c_str());
+    std::fclose(out);
+    std::printf("\nJSON written to %s\n", options.json.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick"))
+            options.quick = true;
+        else if (!std::strcmp(argv[i], "--json") && i + 1 < argc)
+            options.json = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: csx_bench [--quick] [--json FILE]\n");
+            return 2;
+        }
+    }
+    if (!loadLibrary()) {
+        std::fprintf(stderr, "csx.dll cannot be loaded\n");
+        return 1;
+    }
+    xhRegisterFunction(CALLBACK_NAME, callbackFunction, nullptr);
+    std::printf("csx benchmark (%s build%s)\n", CSX_BUILD_TYPE, options.quick ? ", quick" : "");
+    std::printf("operations ...\n");
+    std::fflush(stdout);
+    measureKinds();
+    measureOthers();
+    std::printf("trampolines ...\n");
+    std::fflush(stdout);
+    measureTrampolines();
+    std::printf("scaling ...\n");
+    std::fflush(stdout);
+    measureScaling();
+    std::printf("memory ...\n");
+    std::fflush(stdout);
+    measureMemory();
+    printTables();
+    writeJson();
+    XhCounts c = xh::counts();
+    if (c.faults || c.errors)
+        std::printf("runtime faults %ld, errors %ld\n", c.faults, c.errors);
+    return 0;
+}
