@@ -32,8 +32,8 @@ bool roomForMember(ContainerHandle descriptor) {
     if (counter < 1 || static_cast<unsigned long>(counter) >= rows)
         return false;
     unsigned long row = static_cast<unsigned long>(counter) + 1;
-    long holder = 0;
-    if (!csx::readNumber(descriptor, row, csx::HOLDER, &holder))
+    unsigned long elements = 0;
+    if (__conSizeA(descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
     return !csx::rowFilled(descriptor, row);
 }
