@@ -1,6 +1,41 @@
 #!/usr/bin/env bash
-# Builds csx.dll, the stand-in runtime and the tests, and runs every test under Wine.
+# Builds csx.dll, the stand-in runtime and the tests, and runs every test under
+# Wine three times: as built; with guard pages after every buffer the runtime
+# hands out (XPPRT1_GUARD=1); and with Wine's heap checking, where any heap
+# warning or error fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build.sh
-ctest --preset default
+log=${CSX_BUILD:-$PWD/build}/Testing/Temporary/LastTest.log
+
+# run NUMBER TITLE [VARIABLE=VALUE...]: the suite once, in that environment.
+run() {
+    local number=$1 title=$2 start=$SECONDS
+    shift 2
+    echo "=== Test run $number of 3: $title ==="
+    env "$@" ctest --preset default
+    echo "=== Test run $number of 3 ($title) passed in $((SECONDS - start)) s ==="
+}
+
+run 1 "normal"
+
+run 2 "guard pages (XPPRT1_GUARD=1)" XPPRT1_GUARD=1
+# Each test program reports what it guarded when it ends.
+awk '/^XPPRT1 guard pages:/ { programs++; buffers += $4; if ($9 > peak) peak = $9 }
+     END {
+         if (!programs) { print "guard pages were not on in any test program"; exit 1 }
+         printf "Guard pages: %d programs reported %d buffers guarded, at most %d at once in one\n",
+                programs, buffers, peak
+     }' "$log"
+
+# Wine's heap checking is a client setting (WINEDEBUG), so the running
+# wineserver serves this run too. Wine checks a block when it is freed;
+# XPPRT1_HEAPCHECK=1 makes the runtime also validate every heap whenever a
+# test reads its counts, which finds blocks written past their end. That is
+# slow: the heaviest loops run a quarter of their rounds.
+run 3 "Wine heap checking (WINEDEBUG=-all,err+heap,warn+heap)" \
+    WINEDEBUG=-all,err+heap,warn+heap XPPRT1_HEAPCHECK=1 CSX_TEST_DIVISOR=4
+if grep -E ':heap:' "$log"; then
+    echo "=== Test run 3 of 3: Wine reported the heap faults above ===" >&2
+    exit 1
+fi

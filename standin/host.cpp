@@ -83,9 +83,33 @@ void describe(const Value& v, std::vector<const ArrayData*>& path, std::string& 
     }
 }
 
+// A fault for each heap of the process that fails validation: Wine's heap
+// checking looks at a block when it is freed, but finds an overrun only when
+// the heap is validated.
+void checkHeaps() {
+    HANDLE heaps[256];
+    DWORD n = std::min<DWORD>(GetProcessHeaps(256, heaps), 256);
+    for (DWORD i = 0; i < n; ++i) {
+        if (HeapValidate(heaps[i], 0, nullptr))
+            continue;
+        Lock held = lock();
+        fault("heap %p fails validation", heaps[i]);
+    }
+}
+
 } // namespace
 
+namespace standin {
+
+extern const bool heapChecks = switchedOn("XPPRT1_HEAPCHECK");
+
+} // namespace standin
+
 extern "C" {
+
+int XPPAPI xhHeapChecks(void) {
+    return heapChecks ? 1 : 0;
+}
 
 unsigned long XPPAPI xhDescribe(ContainerHandle h, char* buffer, unsigned long size) {
     return boundary<unsigned long>(0, [&] {
@@ -103,6 +127,8 @@ unsigned long XPPAPI xhDescribe(ContainerHandle h, char* buffer, unsigned long s
 void XPPAPI xhGetCounts(XhCounts* counts) {
     if (!counts)
         return;
+    if (heapChecks)
+        boundary(checkHeaps);
     Lock held = lock();
     const State& s = state();
     counts->containers = static_cast<long>(s.containers.size());

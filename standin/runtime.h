@@ -50,15 +50,42 @@ unsigned long typeFlags(const Value& v);
 bool numberAsLong(const Value& v, long* out);
 bool numberAsReal(const Value& v, std::uint64_t* bits);
 
+// True when the environment variable is "1". The checking modes are chosen
+// this way when the DLL loads.
+bool switchedOn(const char* variable);
+// Guard pages (XPPRT1_GUARD=1): every address handed out ends right before a
+// no-access page.
+extern const bool guardPages;
+// Heap checks (XPPRT1_HEAPCHECK=1): xhGetCounts validates every heap first.
+extern const bool heapChecks;
+// size bytes that end where a no-access page begins; null when out of memory.
+void* guardedAlloc(unsigned long size);
+void guardedFree(void* bytes, unsigned long size);
+
 // Each container lives in its own allocation, so pinned bytes never move
 // when the handle table rehashes.
 struct Container {
     Value value;
     long locks = 0;
+    // Guard mode, while locked: the bytes handed out, followed by the zero
+    // byte and a no-access page. They are the value's bytes until the last
+    // unlock copies them back; findContainer copies them for every reader.
+    char* guarded = nullptr;
+};
+
+// A block's bytes: from the heap, or in guard mode from guarded pages.
+struct BlockBytes {
+    unsigned long size = 0;
+    void operator()(unsigned char* bytes) const {
+        if (guardPages)
+            guardedFree(bytes, size);
+        else
+            delete[] bytes;
+    }
 };
 
 struct MemoryBlock {
-    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<unsigned char[], BlockBytes> bytes;
     unsigned long size = 0;
     long locks = 0;
 };

@@ -2,6 +2,7 @@
 // the stand-in runtime stands on.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "standin/runtime.h"
 
@@ -11,16 +12,20 @@ std::atomic<long> interfaceCalls{0};
 std::atomic<long> tracingThreads{0};
 
 namespace {
+// Trivially destructible on purpose: with MinGW, a thread_local's destructor
+// runs after the thread's storage is freed (Wine's heap checking saw a free
+// of 0xFEEEFEEE at thread exit). So a thread that traced keeps its list of
+// names until the process ends.
 struct Trace {
-    bool on = false;
-    std::vector<const char*> names; // the functions' own names: static strings
+    bool on;
+    std::vector<const char*>* names; // the functions' own names: static strings
 };
-thread_local Trace trace;
+thread_local Trace trace = {false, nullptr};
 } // namespace
 
 void traceCall(const char* name) {
     if (trace.on)
-        boundary([&] { trace.names.push_back(name); });
+        boundary([&] { trace.names->push_back(name); });
 }
 
 } // namespace standin
@@ -30,22 +35,27 @@ using namespace standin;
 extern "C" {
 
 void XPPAPI xhTraceBegin(void) {
+    if (!trace.names)
+        trace.names = new (std::nothrow) std::vector<const char*>;
+    if (!trace.names)
+        return;
     if (!trace.on)
         tracingThreads.fetch_add(1);
     trace.on = true;
-    trace.names.clear();
+    trace.names->clear();
 }
 
 int XPPAPI xhTraceEnd(void) {
     if (trace.on)
         tracingThreads.fetch_sub(1);
     trace.on = false;
-    return static_cast<int>(trace.names.size());
+    return trace.names ? static_cast<int>(trace.names->size()) : 0;
 }
 
 const char* XPPAPI xhTraceName(int index) {
-    bool known = index >= 0 && static_cast<size_t>(index) < trace.names.size();
-    return known ? trace.names[static_cast<size_t>(index)] : nullptr;
+    size_t count = trace.names ? trace.names->size() : 0;
+    bool known = index >= 0 && static_cast<size_t>(index) < count;
+    return known ? (*trace.names)[static_cast<size_t>(index)] : nullptr;
 }
 
 } // extern "C"
@@ -168,7 +178,11 @@ auto findLive(const char* op, Table& table, unsigned long h, HandleKind kind, co
 } // namespace
 
 Container* findContainer(const char* op, ContainerHandle h) {
-    return findLive(op, state().containers, h, HandleKind::Container, "already released");
+    Container* c = findLive(op, state().containers, h, HandleKind::Container, "already released");
+    // Guard mode: writes through a lock are in the guarded copy; every reader sees them.
+    if (c && c->guarded)
+        std::memcpy(&c->value.text[0], c->guarded, c->value.text.size());
+    return c;
 }
 
 MemoryBlock* findBlock(const char* op, MomHandle m) {

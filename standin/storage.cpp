@@ -16,6 +16,30 @@ Container* text(const char* op, ContainerHandle h) {
     return c && c->value.kind == Kind::Character ? c : nullptr;
 }
 
+// Guard mode, first lock: the bytes and their zero byte move to guarded pages.
+bool guard(Container* c) {
+    const std::string& text = c->value.text;
+    c->guarded = static_cast<char*>(guardedAlloc(static_cast<unsigned long>(text.size() + 1)));
+    if (c->guarded)
+        std::memcpy(c->guarded, text.c_str(), text.size() + 1);
+    return c->guarded != nullptr;
+}
+
+// The last unlock: a zero byte written over is a fault, and is put back. In
+// guard mode findContainer has copied the bytes back; the guarded copy ends.
+void unlocked(ContainerHandle h, Container* c) {
+    std::string& text = c->value.text;
+    char* bytes = c->guarded ? c->guarded : &text[0];
+    if (bytes[text.size()] != '\0') {
+        fault("__conUnlockC: handle 0x%08lX was written past its %lu bytes", h,
+              static_cast<unsigned long>(text.size()));
+        bytes[text.size()] = '\0';
+    }
+    if (c->guarded)
+        guardedFree(c->guarded, static_cast<unsigned long>(text.size() + 1));
+    c->guarded = nullptr;
+}
+
 int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsigned long* length) {
     if (bytes)
         *bytes = nullptr;
@@ -24,7 +48,9 @@ int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsig
         Container* c = text(op, h);
         if (takeFailure(failure) || !c || !bytes)
             return 1;
-        *bytes = &c->value.text[0];
+        if (guardPages && !c->guarded && !guard(c))
+            return 1;
+        *bytes = c->guarded ? c->guarded : &c->value.text[0];
         if (length)
             *length = static_cast<unsigned long>(c->value.text.size());
         ++c->locks;
@@ -87,7 +113,8 @@ int XPPAPI __conUnlockC(ContainerHandle h) {
             fault("__conUnlockC: handle 0x%08lX is not locked", h);
             return 1;
         }
-        --c->locks;
+        if (--c->locks == 0)
+            unlocked(h, c);
         --state().stringLocks;
         return 0;
     });
@@ -100,7 +127,11 @@ MomHandle XPPAPI __momAlloc(unsigned long size) {
         if (takeFailure(XH_FAIL_MOMALLOC))
             return 0;
         auto block = std::make_unique<MemoryBlock>();
-        block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+        block->bytes.get_deleter().size = size;
+        if (guardPages)
+            block->bytes.reset(static_cast<unsigned char*>(guardedAlloc(size)));
+        else
+            block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
         if (!block->bytes)
             return 0;
         block->size = size;

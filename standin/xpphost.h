@@ -100,6 +100,24 @@ enum { XH_FAIL_MOMALLOC = 1, XH_FAIL_WLOCKC = 2, XH_FAIL_RLOCKC = 3, XH_FAIL_REG
 void XPPAPI xhFailNext(int operation);
 void XPPAPI xhFailLater(int operation, long skip);
 
+/* Guard pages: with XPPRT1_GUARD=1 in its environment when it loads, the
+ * runtime places the bytes of every locked string (and their zero byte) and
+ * of every memory block right before a no-access page, so that an access one
+ * byte past them faults at once. xhGuardPages gives 1 when the mode is on. */
+int XPPAPI xhGuardPages(void);
+typedef struct XhGuardCounts {
+    long buffers; /* guarded buffers handed out since start */
+    long live;    /* guarded buffers held now */
+    long peak;    /* most held at once */
+} XhGuardCounts;
+void XPPAPI xhGetGuardCounts(XhGuardCounts* counts);
+/* Heap checks: with XPPRT1_HEAPCHECK=1 when it loads, xhGetCounts first
+ * validates every heap of the process and records the fault "heap 0x...
+ * fails validation" for each one that does not pass. Run under Wine's heap
+ * checking (WINEDEBUG=warn+heap), that finds a block written past its end.
+ * xhHeapChecks gives 1 when the mode is on. */
+int XPPAPI xhHeapChecks(void);
+
 #ifdef __cplusplus
 }
 

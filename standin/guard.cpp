@@ -1,0 +1,177 @@
+// Guard pages (XPPRT1_GUARD=1): buffers whose last byte sits right before a
+// page that is reserved but never committed, so one byte past them faults.
+// VirtualAlloc reserves in 64 KiB steps, far too coarse for one reservation
+// per buffer, so runs of pages are cut from large regions and reused.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "standin/runtime.h"
+
+namespace {
+
+// Reserved at a time; a larger run gets a region of its own.
+const SIZE_T REGION_BYTES = 16u << 20;
+// Freed runs wait this long in line before reuse, so that an address used
+// after its buffer ended still faults for a while.
+const size_t RESTING_RUNS = 1024;
+
+struct Run {
+    char* start;  // the first committed page
+    SIZE_T pages; // committed pages; the no-access page follows them
+};
+
+struct Pool {
+    std::mutex mutex;
+    SIZE_T page = 0;
+    SIZE_T granularity = 0;
+    char* next = nullptr; // the unused rest of the newest region
+    char* end = nullptr;
+    std::deque<Run> resting;
+    std::map<SIZE_T, std::vector<char*>> spare; // by page count, decommitted
+    // Read without the mutex by the report at process exit.
+    std::atomic<long> buffers{0};
+    std::atomic<long> live{0};
+    std::atomic<long> peak{0};
+};
+
+// Never destroyed: pinned buffers stay valid while the process ends.
+Pool& pool() {
+    static Pool* p = [] {
+        auto* made = new Pool;
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        made->page = info.dwPageSize;
+        made->granularity = info.dwAllocationGranularity;
+        return made;
+    }();
+    return *p;
+}
+
+SIZE_T pagesFor(const Pool& p, unsigned long size) {
+    return (size + p.page - 1) / p.page;
+}
+
+// A run of pages followed by a no-access page, not yet committed.
+char* carve(Pool& p, SIZE_T pages) {
+    SIZE_T bytes = (pages + 1) * p.page;
+    auto& spare = p.spare[pages];
+    if (!spare.empty()) {
+        char* run = spare.back();
+        spare.pop_back();
+        return run;
+    }
+    if (static_cast<SIZE_T>(p.end - p.next) < bytes) {
+        SIZE_T region =
+            std::max(REGION_BYTES, (bytes + p.granularity - 1) / p.granularity * p.granularity);
+        auto* start = static_cast<char*>(VirtualAlloc(nullptr, region, MEM_RESERVE, PAGE_NOACCESS));
+        if (!start)
+            return nullptr;
+        p.next = start;
+        p.end = start + region;
+    }
+    char* run = p.next;
+    p.next += bytes;
+    return run;
+}
+
+void rest(Pool& p, Run run) {
+    p.resting.push_back(run);
+    if (p.resting.size() <= RESTING_RUNS)
+        return;
+    Run oldest = p.resting.front();
+    p.resting.pop_front();
+    p.spare[oldest.pages].push_back(oldest.start);
+}
+
+void tally(Pool& p, long change) {
+    long now = p.live.fetch_add(change) + change;
+    if (change > 0)
+        p.buffers.fetch_add(1);
+    long seen = p.peak.load();
+    while (now > seen && !p.peak.compare_exchange_weak(seen, now)) {
+    }
+}
+
+// Each test program says how much it guarded, on stderr, for the run's summary.
+struct Report {
+    Report() = default;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+    ~Report() {
+        if (!standin::guardPages)
+            return;
+        char text[128];
+        Pool& p = pool();
+        int n = std::snprintf(text, sizeof text,
+                              "XPPRT1 guard pages: %ld buffers guarded, at most %ld at once\n",
+                              p.buffers.load(), p.peak.load());
+        DWORD written;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(n), &written, nullptr);
+    }
+} report;
+
+} // namespace
+
+namespace standin {
+
+bool switchedOn(const char* variable) {
+    char value[8];
+    DWORD n = GetEnvironmentVariableA(variable, value, sizeof value);
+    return n == 1 && value[0] == '1';
+}
+
+extern const bool guardPages = switchedOn("XPPRT1_GUARD");
+
+void* guardedAlloc(unsigned long size) {
+    Pool& p = pool();
+    SIZE_T pages = pagesFor(p, size);
+    std::lock_guard<std::mutex> held(p.mutex);
+    char* run = carve(p, pages);
+    if (!run)
+        return nullptr;
+    if (pages > 0 && !VirtualAlloc(run, pages * p.page, MEM_COMMIT, PAGE_READWRITE)) {
+        p.spare[pages].push_back(run);
+        return nullptr;
+    }
+    tally(p, 1);
+    return run + pages * p.page - size;
+}
+
+void guardedFree(void* bytes, unsigned long size) {
+    if (!bytes)
+        return;
+    Pool& p = pool();
+    SIZE_T pages = pagesFor(p, size);
+    char* run = static_cast<char*>(bytes) + size - pages * p.page;
+    std::lock_guard<std::mutex> held(p.mutex);
+    // Decommitted at once: a stale address faults from now on.
+    if (pages > 0)
+        VirtualFree(run, pages * p.page, MEM_DECOMMIT);
+    tally(p, -1);
+    // Out of memory for the bookkeeping, the run is lost, nothing else.
+    boundary([&] { rest(p, Run{run, pages}); });
+}
+
+} // namespace standin
+
+extern "C" {
+
+int XPPAPI xhGuardPages(void) {
+    return standin::guardPages ? 1 : 0;
+}
+
+void XPPAPI xhGetGuardCounts(XhGuardCounts* counts) {
+    if (!counts)
+        return;
+    Pool& p = pool();
+    counts->buffers = p.buffers.load();
+    counts->live = p.live.load();
+    counts->peak = p.peak.load();
+}
+
+} // extern "C"
