@@ -40,8 +40,8 @@ const std::string DESCRIPTOR = "__conParam __partype";
 // One element read as a number: taken, read, released.
 const std::string READ_NUMBER = "__conArrayGet __conGetNL __conRelease";
 // CSSTRUCT's room test: the row count, the row counter, the next row's
-// holder (the row must have one) and flags (it must be empty).
-const std::string ROOM = seq({"__conSizeA", READ_NUMBER, READ_NUMBER, READ_NUMBER});
+// element count (it must have all three) and flags (it must be empty).
+const std::string ROOM = seq({"__conSizeA", READ_NUMBER, "__conSizeA", READ_NUMBER});
 // The image grown and the member's bytes copied in.
 const std::string APPEND = "__conSizeC __conResizeC __conWLockC __conUnlockC";
 // The row counter read, moved by one and put back.
