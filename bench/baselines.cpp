@@ -74,7 +74,8 @@ template <Kind K> void __cdecl structCalls(XppParamList list) {
     unsigned long rows = 0;
     __conSizeA(descriptor, &rows, 0);
     unsigned long next = static_cast<unsigned long>(number(descriptor, 1, 2)) + 1;
-    number(descriptor, next, 3);
+    unsigned long elements = 0;
+    __conSizeA(descriptor, &elements, next, 0);
     number(descriptor, next, 1);
 
     long word = 0;
