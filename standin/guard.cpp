@@ -16,6 +16,9 @@ namespace {
 
 // Reserved at a time; a larger run gets a region of its own.
 const SIZE_T REGION_BYTES = 16u << 20;
+// A larger buffer could never be had in a 32-bit process, and its page
+// arithmetic would wrap.
+const unsigned long MAX_BYTES = 1ul << 30;
 // Freed runs wait this long in line before reuse, so that an address used
 // after its buffer ended still faults for a while.
 const size_t RESTING_RUNS = 1024;
@@ -128,6 +131,8 @@ bool switchedOn(const char* variable) {
 extern const bool guardPages = switchedOn("XPPRT1_GUARD");
 
 void* guardedAlloc(unsigned long size) {
+    if (size > MAX_BYTES)
+        return nullptr;
     Pool& p = pool();
     SIZE_T pages = pagesFor(p, size);
     std::lock_guard<std::mutex> held(p.mutex);

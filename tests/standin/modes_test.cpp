@@ -212,6 +212,11 @@ TEST_F(GuardPages, AByteAfterAMemoryBlockFaults) {
     }
 }
 
+TEST_F(GuardPages, BlocksThatCannotBeHadGiveZero) {
+    for (unsigned long size : {0xFFFFFFFFul, 0xFFFFF000ul, 0x80000000ul})
+        EXPECT_EQ(0ul, __momAlloc(size)) << size;
+}
+
 // In both modes: what is written through a lock is the value, while the
 // lock is held and after it.
 TEST_F(GuardPages, WritesThroughALockAreTheValue) {
