@@ -27,13 +27,28 @@ class InCall {
     ParamList* list_;
 };
 
+// name equals upperName without regard to case. No copies: every call by
+// name that is not a host function compares against every registered entry.
+bool matchesUpper(const std::string& name, const std::string& upperName) {
+    if (name.size() != upperName.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char ch = name[i];
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch != upperName[i])
+            return false;
+    }
+    return true;
+}
+
 Callee registered(const std::string& upperName) {
     const State& s = state();
     for (auto r = s.registrations.rbegin(); r != s.registrations.rend(); ++r) {
         if (!(*r)->active)
             continue;
         for (const auto& entry : (*r)->entries)
-            if (upper(entry.first.c_str()) == upperName)
+            if (matchesUpper(entry.first, upperName))
                 return operationCallee(entry.second);
     }
     return Callee();
