@@ -59,6 +59,11 @@ SIZE_T pagesFor(const Pool& p, unsigned long size) {
     return (size + p.page - 1) / p.page;
 }
 
+// The first page of the run that holds a guarded buffer.
+char* runOf(const Pool& p, void* bytes, unsigned long size) {
+    return static_cast<char*>(bytes) + size - pagesFor(p, size) * p.page;
+}
+
 // A run of pages followed by a no-access page, not yet committed.
 char* carve(Pool& p, SIZE_T pages) {
     SIZE_T bytes = (pages + 1) * p.page;
@@ -147,12 +152,20 @@ void* guardedAlloc(unsigned long size) {
     return run + pages * p.page - size;
 }
 
+bool guardedProtect(void* bytes, unsigned long size, bool writable) {
+    Pool& p = pool();
+    SIZE_T pages = pagesFor(p, size);
+    DWORD old;
+    return pages == 0 || VirtualProtect(runOf(p, bytes, size), pages * p.page,
+                                        writable ? PAGE_READWRITE : PAGE_READONLY, &old);
+}
+
 void guardedFree(void* bytes, unsigned long size) {
     if (!bytes)
         return;
     Pool& p = pool();
     SIZE_T pages = pagesFor(p, size);
-    char* run = static_cast<char*>(bytes) + size - pages * p.page;
+    char* run = runOf(p, bytes, size);
     std::lock_guard<std::mutex> held(p.mutex);
     // Decommitted at once: a stale address faults from now on.
     if (pages > 0)

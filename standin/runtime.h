@@ -61,6 +61,8 @@ extern const bool heapChecks;
 // size bytes that end where a no-access page begins; null when out of memory.
 void* guardedAlloc(unsigned long size);
 void guardedFree(void* bytes, unsigned long size);
+// Makes the pages of a guarded buffer writable or read-only; false if it failed.
+bool guardedProtect(void* bytes, unsigned long size, bool writable);
 
 // Each container lives in its own allocation, so pinned bytes never move
 // when the handle table rehashes.
@@ -71,6 +73,7 @@ struct Container {
     // byte and a no-access page. They are the value's bytes until the last
     // unlock copies them back; findContainer copies them for every reader.
     char* guarded = nullptr;
+    bool writable = false; // the guarded pages; read-only under read locks alone
 };
 
 // A block's bytes: from the heap, or in guard mode from guarded pages.

@@ -16,13 +16,24 @@ Container* text(const char* op, ContainerHandle h) {
     return c && c->value.kind == Kind::Character ? c : nullptr;
 }
 
-// Guard mode, first lock: the bytes and their zero byte move to guarded pages.
-bool guard(Container* c) {
+// Guard mode: while locked, the bytes and their zero byte live in guarded
+// pages, read-only until a write lock is taken. An unlock does not say which
+// lock it ends, so they stay writable until the last one.
+bool guardLocked(Container* c, bool write) {
     const std::string& text = c->value.text;
-    c->guarded = static_cast<char*>(guardedAlloc(static_cast<unsigned long>(text.size() + 1)));
-    if (c->guarded)
-        std::memcpy(c->guarded, text.c_str(), text.size() + 1);
-    return c->guarded != nullptr;
+    unsigned long size = static_cast<unsigned long>(text.size() + 1);
+    if (!c->guarded) {
+        c->guarded = static_cast<char*>(guardedAlloc(size));
+        if (!c->guarded)
+            return false;
+        std::memcpy(c->guarded, text.c_str(), size);
+        c->writable = true;
+    }
+    bool writable = write || (c->locks > 0 && c->writable);
+    if (writable != c->writable && !guardedProtect(c->guarded, size, writable) && writable)
+        return false;
+    c->writable = writable;
+    return true;
 }
 
 // The last unlock: a zero byte written over is a fault, and is put back. In
@@ -40,7 +51,8 @@ void unlocked(ContainerHandle h, Container* c) {
     c->guarded = nullptr;
 }
 
-int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsigned long* length) {
+int lockText(const char* op, int failure, bool write, ContainerHandle h, char** bytes,
+             unsigned long* length) {
     if (bytes)
         *bytes = nullptr;
     return boundary<int>(1, [&] {
@@ -48,7 +60,7 @@ int lockText(const char* op, int failure, ContainerHandle h, char** bytes, unsig
         Container* c = text(op, h);
         if (takeFailure(failure) || !c || !bytes)
             return 1;
-        if (guardPages && !c->guarded && !guard(c))
+        if (guardPages && !guardLocked(c, write))
             return 1;
         *bytes = c->guarded ? c->guarded : &c->value.text[0];
         if (length)
@@ -94,12 +106,12 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
 
 int XPPAPI __conRLockC(ContainerHandle h, char** bytes, unsigned long* length) {
     counted(__func__);
-    return lockText("__conRLockC", XH_FAIL_RLOCKC, h, bytes, length);
+    return lockText("__conRLockC", XH_FAIL_RLOCKC, false, h, bytes, length);
 }
 
 int XPPAPI __conWLockC(ContainerHandle h, char** bytes, unsigned long* length) {
     counted(__func__);
-    return lockText("__conWLockC", XH_FAIL_WLOCKC, h, bytes, length);
+    return lockText("__conWLockC", XH_FAIL_WLOCKC, true, h, bytes, length);
 }
 
 int XPPAPI __conUnlockC(ContainerHandle h) {

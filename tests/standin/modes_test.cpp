@@ -185,6 +185,38 @@ TEST_F(GuardPages, AByteAfterALockedStringsZeroByteFaults) {
     }
 }
 
+// A string under read locks alone cannot be written; a write lock makes it
+// writable until the last unlock.
+TEST_F(GuardPages, ReadLockedBytesAreReadOnly) {
+    if (!on()) {
+        GTEST_SKIP() << "guard pages are off";
+    }
+    Value s = Value::str(std::string(5000, 'r'));
+    char* bytes = nullptr;
+    unsigned long length = 0;
+    ASSERT_EQ(0, __conRLockC(s.handle(), &bytes, &length));
+    ASSERT_EQ(0, __conRLockC(s.handle(), &bytes, &length));
+    EXPECT_TRUE(writeFaults(bytes));
+    EXPECT_TRUE(writeFaults(bytes + length - 1));
+    EXPECT_EQ('r', readByte(bytes + length - 1));
+    ASSERT_EQ(0, __conWLockC(s.handle(), &bytes, &length));
+    EXPECT_FALSE(writeFaults(bytes, 'w'));
+    EXPECT_FALSE(writeFaults(bytes + length - 1, 'w'));
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    EXPECT_FALSE(writeFaults(bytes + 1, 'w')) << "an unlock does not say which lock it ends";
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    EXPECT_EQ("ww" + std::string(4997, 'r') + "w", s.bytes());
+
+    // Written first, then read-locked: still writable.
+    ASSERT_EQ(0, __conWLockC(s.handle(), &bytes, &length));
+    ASSERT_EQ(0, __conRLockC(s.handle(), &bytes, &length));
+    EXPECT_FALSE(writeFaults(bytes + 2, 'w'));
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    EXPECT_EQ("www" + std::string(4996, 'r') + "w", s.bytes());
+}
+
 TEST_F(GuardPages, AByteAfterAMemoryBlockFaults) {
     if (!on()) {
         GTEST_SKIP() << "guard pages are off";
