@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -236,7 +237,9 @@ class Sequence {
     void stepWrite();
     void stepReaders();
     void stepPointerArray();
-    void stepCallback();
+    void stepCallback(bool mayChoose);
+    void stepElsewhere();
+    void nestedStep(int form);
     void stepDrain();
     void stepBadArguments();
 
@@ -355,7 +358,9 @@ void Sequence::stepInit() {
         EXPECT_EQ("NIL", callOp("CSINIT", {{&count, false}}).text());
         return;
     }
-    long n = rng_.chance(85) ? rng_.range(0, 6) : rng_.range(7, 12);
+    long n = rng_.chance(85)   ? rng_.range(0, 6)
+             : rng_.chance(90) ? rng_.range(7, 12)
+                               : rng_.range(13, 40);
     // The count as the runtime reads it: a fraction dropped, a string as 0.
     int form = static_cast<int>(rng_.below(10));
     Value count = form == 0   ? Value::real(n + 0.75)
@@ -486,7 +491,8 @@ void Sequence::stepAdd(int inject) {
     if (rng_.chance(40)) {
         int form = static_cast<int>(rng_.below(4));
         if (form == 0)
-            nLength = std::make_unique<Value>(Value::num(rng_.range(-3, 16)));
+            nLength = std::make_unique<Value>(
+                Value::num(rng_.chance(3) ? rng_.range(1000, 5000) : rng_.range(-3, 16)));
         else if (form == 1)
             nLength = std::make_unique<Value>(
                 Value::real(static_cast<double>(rng_.range(-30, 160)) / 10.0));
@@ -868,8 +874,12 @@ void Sequence::stepPointerArray() {
     Value buffer = Value::str(prefix + le32(address) + rng_.bytes(rng_.below(4)));
     Value position = Value::num(static_cast<long>(prefix.size()) + 1);
     std::vector<double> seen;
-    xh::Function f([&seen](XppParamList list) {
+    // The block, too, may call csx while the walk waits.
+    int nested = rng_.chance(20) ? static_cast<int>(1 + rng_.below(4)) : 0;
+    xh::Function f([&](XppParamList list) {
         seen.push_back(__parnd(list, 1));
+        if (seen.size() == 1)
+            nestedStep(nested);
         __retl(list, 0);
     });
     Value block = f.block();
@@ -915,12 +925,12 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-void Sequence::stepCallback() {
+void Sequence::stepCallback(bool mayChoose) {
     static const int bound = (csxtest::library(), xhBindDllFunction("csx.dll", "CSCALLBACK"));
     ASSERT_EQ(0, bound) << "CSCALLBACK cannot be bound";
 
     // Now and then a new current name, or none.
-    if (rng_.chance(40) || callbackName_.empty()) {
+    if (mayChoose && (rng_.chance(40) || callbackName_.empty())) {
         int form = static_cast<int>(rng_.below(8));
         Value name;
         std::string stored;
@@ -993,7 +1003,7 @@ void Sequence::stepCallback() {
     int reply = static_cast<int>(rng_.below(4));
     // The function may itself work on a descriptor while C waits, as an
     // enumeration callback that builds or reads structures does.
-    int nested = rng_.chance(20) ? static_cast<int>(1 + rng_.below(3)) : 0;
+    int nested = rng_.chance(20) ? static_cast<int>(1 + rng_.below(4)) : 0;
     long replyInt = signed32(rng_.word());
     double replyReal =
         static_cast<double>(signed32(rng_.word())) + 0.5 * (rng_.chance(50) ? 1 : -1);
@@ -1015,12 +1025,7 @@ void Sequence::stepCallback() {
                 gotArgs.push_back(__parnd(list, i));
             }
         }
-        if (nested == 1)
-            stepAdd(0);
-        else if (nested == 2)
-            stepExtract(false);
-        else if (nested == 3)
-            stepAccess();
+        nestedStep(nested);
         if (reply == 0)
             __retnl(list, replyInt);
         else if (reply == 1)
@@ -1084,6 +1089,35 @@ void Sequence::stepCallback() {
     long errors = xh::counts().errors - errorsBefore;
     EXPECT_EQ(calling && !found ? 1 : 0, errors) << history();
     errorsExpected_ += errors;
+}
+
+// A structure step inside a callback function or a code block; 0 is none.
+void Sequence::nestedStep(int form) {
+    if (form == 1)
+        stepAdd(0);
+    else if (form == 2)
+        stepExtract(false);
+    else if (form == 3)
+        stepAccess();
+    else if (form == 4)
+        stepReaders();
+}
+
+// A step on another thread while this one waits: a descriptor is used by one
+// thread at a time, not always the same one. The new thread has no callback
+// name of its own until it chooses one, whatever this thread chose.
+void Sequence::stepElsewhere() {
+    int form = static_cast<int>(rng_.below(6));
+    note("on another thread, form " + std::to_string(form));
+    std::string mine = callbackName_;
+    std::thread([&] {
+        callbackName_.clear();
+        if (form <= 3)
+            nestedStep(form + 1);
+        else
+            stepCallback(form == 5);
+    }).join();
+    callbackName_ = mine;
 }
 
 // ---------------------------------------------------------------------------
@@ -1194,15 +1228,17 @@ bool Sequence::play(long steps) {
         else if (r < 83)
             stepPointerArray();
         else if (r < 91)
-            stepCallback();
+            stepCallback(true);
         else if (r < 93)
             stepAdd(static_cast<int>(1 + rng_.below(3)));
         else if (r < 95)
             stepExtract(true);
         else if (r < 98)
             stepDrain();
-        else
+        else if (r < 99)
             stepBadArguments();
+        else
+            stepElsewhere();
         check();
         ++stepsRun_;
         if (::testing::Test::HasFailure())
