@@ -78,6 +78,8 @@ bool writeFaults(void* p, int value = '!') {
     return faultedAt == p;
 }
 
+const DWORD CHILD_MILLISECONDS = 120000;
+
 // Runs this program's tests that match filter in a child process with these
 // variables in its environment; the child's exit code.
 DWORD runChild(const char* filter, std::initializer_list<std::pair<const char*, const char*>> set) {
@@ -104,6 +106,9 @@ DWORD runChild(const char* filter, std::initializer_list<std::pair<const char*, 
                                 variable.second.empty() ? nullptr : variable.second.c_str());
     if (!made)
         return code;
+    // A child that hangs must not outlive the test and hold its output open.
+    if (WaitForSingleObject(child.hProcess, CHILD_MILLISECONDS) != WAIT_OBJECT_0)
+        TerminateProcess(child.hProcess, WAIT_TIMEOUT);
     WaitForSingleObject(child.hProcess, INFINITE);
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hThread);
