@@ -13,7 +13,10 @@ run() {
     local number=$1 title=$2 start=$SECONDS
     shift 2
     echo "=== Test run $number of 3: $title ==="
-    env "$@" ctest --preset default
+    if ! env "$@" ctest --preset default; then
+        echo "=== Test run $number of 3 ($title) FAILED ===" >&2
+        return 1
+    fi
     echo "=== Test run $number of 3 ($title) passed in $((SECONDS - start)) s ==="
 }
 
