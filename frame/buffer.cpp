@@ -9,6 +9,25 @@ namespace csx {
 namespace {
 DWORD slot = TLS_OUT_OF_INDEXES;
 unsigned long bufferSize = 0;
+
+// Every buffer handed out is linked through a header in front of it, so that
+// the unload can free the buffers of threads still running then: they get no
+// thread detach from this instance. Attach and detach calls come one at a
+// time under the loader lock, so the list needs no lock of its own.
+struct Link {
+    Link* prev;
+    Link* next;
+};
+Link* buffers = nullptr;
+
+void unlink(Link* link) {
+    if (link->prev)
+        link->prev->next = link->next;
+    else
+        buffers = link->next;
+    if (link->next)
+        link->next->prev = link->prev;
+}
 } // namespace
 
 char* threadBuffer() {
@@ -39,19 +58,42 @@ void giveSlotBack() {
 void setUpBuffer() {
     if (slot == TLS_OUT_OF_INDEXES)
         return;
-    char* buffer = static_cast<char*>(std::malloc(bufferSize));
+    Link* link = static_cast<Link*>(std::malloc(sizeof(Link) + bufferSize));
+    if (!link) {
+        TlsSetValue(slot, nullptr);
+        return;
+    }
+    link->prev = nullptr;
+    link->next = buffers;
+    if (buffers)
+        buffers->prev = link;
+    buffers = link;
+    char* buffer = reinterpret_cast<char*>(link + 1);
     // Trampolines read the buffer as a name before any name was stored:
     // an empty one means "no callback function".
-    if (buffer)
-        buffer[0] = '\0';
+    buffer[0] = '\0';
     TlsSetValue(slot, buffer);
 }
 
 void releaseBuffer() {
     if (slot == TLS_OUT_OF_INDEXES)
         return;
-    std::free(TlsGetValue(slot));
+    char* buffer = static_cast<char*>(TlsGetValue(slot));
+    if (!buffer)
+        return;
+    Link* link = reinterpret_cast<Link*>(buffer) - 1;
+    unlink(link);
+    std::free(link);
     TlsSetValue(slot, nullptr);
+}
+
+void releaseEveryBuffer() {
+    releaseBuffer();
+    while (buffers) {
+        Link* link = buffers;
+        buffers = link->next;
+        std::free(link);
+    }
 }
 
 } // namespace csx

@@ -21,6 +21,10 @@ void giveSlotBack();
 void setUpBuffer();
 void releaseBuffer();
 
+// Process detach: frees the calling thread's buffer and those of every other
+// thread still running, which get no thread detach from this instance.
+void releaseEveryBuffer();
+
 } // namespace csx
 
 #endif

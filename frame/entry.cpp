@@ -27,7 +27,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         if (registered)
             __conUnRegisterDll(instance);
         registered = false;
-        csx::releaseBuffer();
+        csx::releaseEveryBuffer();
         csx::giveSlotBack();
         return TRUE;
     case DLL_THREAD_ATTACH:

@@ -137,6 +137,15 @@ int XPPAPI xhGetRegistration(int index, XhRegistration* out) {
     return 0;
 }
 
+int XPPAPI xhForgetRegistrations(void) {
+    Lock held = lock();
+    auto& all = state().registrations;
+    size_t before = all.size();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& r) { return !r->active; }),
+              all.end());
+    return static_cast<int>(before - all.size());
+}
+
 void XPPAPI xhSetUnregisterHook(XhUnregisterHook hook, void* context) {
     Lock held = lock();
     state().unregisterHook = hook;

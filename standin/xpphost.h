@@ -90,6 +90,9 @@ typedef struct XhRegistration {
 } XhRegistration;
 int XPPAPI xhRegistrationCount(void);
 int XPPAPI xhGetRegistration(int index, XhRegistration* out); /* 0 on success */
+/* Forgets the registrations already unregistered, so a long load loop keeps
+ * the runtime's memory flat; returns how many were forgotten. */
+int XPPAPI xhForgetRegistrations(void);
 /* Called inside __conUnRegisterDll, before it returns. */
 typedef void(__cdecl* XhUnregisterHook)(void* instance, void* context);
 void XPPAPI xhSetUnregisterHook(XhUnregisterHook hook, void* context);

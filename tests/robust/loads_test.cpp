@@ -1,0 +1,354 @@
+// csx.dll loaded and unloaded many times over, with threads starting and
+// ending in between and some alive across a load or an unload: every
+// registration ends, and no thread-local slot, handle or memory is lost.
+// Refused loads leave nothing behind either.
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "support/runtime_test.h"
+
+namespace {
+
+using xh::Value;
+
+// What the process holds, as its figures show it.
+struct Figures {
+    long handles;
+    long memoryKiB;
+    long freeSlots;
+};
+
+// The handles of this process in the system's handle list: Wine's
+// GetProcessHandleCount answers 0, so it is the fallback there.
+long handleCount() {
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count)
+        return static_cast<long>(count);
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    struct Entry {
+        ULONG process;
+        BYTE type, flags;
+        USHORT handle;
+        void* object;
+        ULONG access;
+    };
+    const ULONG SYSTEM_HANDLE_INFORMATION = 16;
+    const LONG TOO_SMALL = static_cast<LONG>(0xC0000004);
+    std::vector<char> list(1 << 16);
+    LONG status;
+    while ((status = query(SYSTEM_HANDLE_INFORMATION, list.data(), list.size(), nullptr)) ==
+           TOO_SMALL)
+        list.resize(list.size() * 2);
+    if (status != 0)
+        return -1;
+    ULONG entries = *reinterpret_cast<ULONG*>(list.data());
+    const Entry* entry = reinterpret_cast<const Entry*>(list.data() + sizeof(ULONG_PTR));
+    long mine = 0;
+    for (ULONG i = 0; i < entries; ++i)
+        mine += entry[i].process == GetCurrentProcessId();
+    return mine;
+}
+
+// Private memory; Wine leaves PrivateUsage 0 and reports it as PagefileUsage.
+long memoryKiB() {
+    PROCESS_MEMORY_COUNTERS_EX m{};
+    m.cb = sizeof m;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m),
+                            sizeof m);
+    SIZE_T bytes = m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage;
+    return static_cast<long>(bytes / 1024);
+}
+
+long freeSlots() {
+    std::vector<DWORD> taken;
+    for (DWORD slot; (slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;)
+        taken.push_back(slot);
+    for (DWORD slot : taken)
+        TlsFree(slot);
+    return static_cast<long>(taken.size());
+}
+
+Figures figures() {
+    return {handleCount(), memoryKiB(), freeSlots()};
+}
+
+// Growth a loop may show without having lost anything: a heap growing by one
+// step (64 KiB under Wine), a handle the system opens lazily. A buffer lost
+// on each of a thousand cycles is over 256 KiB.
+const long MEMORY_SLACK_KIB = 64;
+const long HANDLE_SLACK = 4;
+
+void expectFlat(const Figures& before, const Figures& after, const char* what) {
+    EXPECT_EQ(before.freeSlots, after.freeSlots) << what << ": thread-local slots lost";
+    EXPECT_LE(after.handles - before.handles, HANDLE_SLACK)
+        << what << ": handles " << before.handles << " -> " << after.handles;
+    EXPECT_LE(after.memoryKiB - before.memoryKiB, MEMORY_SLACK_KIB)
+        << what << ": private memory " << before.memoryKiB << " -> " << after.memoryKiB << " KiB";
+}
+
+// How many handles the runtime has issued: it numbers them from 0x80000001 on.
+unsigned long handlesIssued() {
+    ContainerHandle h = __conNew(0);
+    __conRelease(h);
+    return h - 0x80000000ul;
+}
+
+// The runtime records every handle it issues in a table that doubles when it
+// fills up. Issuing handles until just past a doubling leaves at least
+// headroom entries free, so that a loop which issues fewer does not see the
+// table grow and take its growth for a leak.
+void makeRoomForHandles(unsigned long headroom) {
+    unsigned long step = 1;
+    while (step < headroom || step < handlesIssued())
+        step *= 2;
+    while (handlesIssued() <= step)
+        continue;
+}
+
+// The registration at index: of this instance, twelve entries, its first
+// callback answered; active while loaded, and once unloaded its second
+// callback answered too.
+void expectRegistration(int index, HMODULE instance, bool loaded, long cycle) {
+    XhRegistration r{};
+    ASSERT_EQ(0, xhGetRegistration(index, &r)) << "cycle " << cycle;
+    EXPECT_EQ(instance, r.instance) << "cycle " << cycle;
+    EXPECT_EQ(12u, r.entries) << "cycle " << cycle;
+    EXPECT_EQ(loaded, r.active != 0) << "cycle " << cycle;
+    EXPECT_EQ(1, r.firstCallbackResult) << "cycle " << cycle;
+    EXPECT_EQ(loaded ? -1 : 1, r.secondCallbackResult) << "cycle " << cycle;
+}
+
+// Whether CSINIT can be called by name now.
+bool registered() {
+    xh::Call call;
+    call.arg(Value::num(0));
+    call.run("CSINIT");
+    return call.status() == 0;
+}
+
+// A thread that runs one task when it starts and another when it is told to
+// end; the constructor returns once the first has run, so the thread is past
+// its start-up (a thread still starting when csx.dll loads would get its
+// thread attach after all).
+class Lingering {
+  public:
+    explicit Lingering(std::function<void()> first) {
+        std::future<void> running = started_.get_future();
+        thread_ = std::thread([this, first = std::move(first)] {
+            first();
+            started_.set_value();
+            told_.get()();
+        });
+        running.wait();
+    }
+    Lingering(const Lingering&) = delete;
+    Lingering& operator=(const Lingering&) = delete;
+    ~Lingering() {
+        end([] {});
+    }
+    // Runs last on the thread, lets it end and waits for it.
+    void end(std::function<void()> last) {
+        if (!thread_.joinable())
+            return;
+        last_.set_value(std::move(last));
+        thread_.join();
+    }
+
+  private:
+    std::promise<void> started_;
+    std::promise<std::function<void()>> last_;
+    std::future<std::function<void()>> told_ = last_.get_future();
+    std::thread thread_;
+};
+
+using Ulong1 = unsigned long(__stdcall*)(unsigned long);
+
+// The loaded instance: CSCALLBACK reached through its export, as a program
+// binds a DLL function (a binding would end with each unload).
+struct Loaded {
+    HMODULE module;
+    // CSCALLBACK(name, 401) as an address; 0 when it gave 0.
+    unsigned long select(const char* name) const {
+        auto op = reinterpret_cast<XhOperation>(
+            reinterpret_cast<void*>(GetProcAddress(module, "CSCALLBACK")));
+        if (!op)
+            return 0;
+        xh::Call call;
+        call.args(Value::str(name), Value::num(401));
+        return static_cast<unsigned long>(call.run(op).nd());
+    }
+};
+
+// A callback function that counts its calls and answers its argument plus base.
+struct Counted {
+    std::atomic<long> calls{0};
+    xh::Function function;
+    Counted(const char* name, long base)
+        : function(name, [this, base](XppParamList list) {
+              ++calls;
+              __retnd(list, __parnd(list, 1) + base);
+          }) {}
+};
+
+// What the two loops saw, printed once at the end for the notes: the
+// handles and memory after warm-up and at the end, the free slots before the
+// first loop and after the last.
+struct Report : ::testing::Environment {
+    long cycles = 0, threads = 0, refused = 0;
+    Figures cyclesBefore{}, cyclesAfter{}, refusedBefore{}, refusedAfter{};
+    long slotsBefore = -1, slotsAfter = -1;
+    void TearDown() override {
+        std::printf("[figures] loads: %ld cycles, %ld threads started, %ld refused loads, handles "
+                    "%ld→%ld, private memory %ld→%ld KiB, slots free %ld/%ld; refused loads "
+                    "alone: handles %ld→%ld, private memory %ld→%ld KiB\n",
+                    cycles, threads, refused, cyclesBefore.handles, cyclesAfter.handles,
+                    cyclesBefore.memoryKiB, cyclesAfter.memoryKiB, slotsBefore, slotsAfter,
+                    refusedBefore.handles, refusedAfter.handles, refusedBefore.memoryKiB,
+                    refusedAfter.memoryKiB);
+    }
+    void slots(long before, long after) {
+        if (slotsBefore < 0)
+            slotsBefore = before;
+        slotsAfter = after;
+    }
+};
+Report* report = static_cast<Report*>(::testing::AddGlobalTestEnvironment(new Report));
+
+class Loads : public csxtest::RuntimeTest {
+  protected:
+    Counted main{"LOADS_MAIN", 1000};
+    Counted passing{"LOADS_PASSING", 2000};
+    Counted across{"LOADS_ACROSS", 3000};
+    Counted early{"LOADS_EARLY", 4000};
+
+    // Calls CSCALLBACK(name) and its trampoline on the calling thread.
+    static void callBack(const Loaded& csx, const char* name, unsigned long argument,
+                         unsigned long expected) {
+        unsigned long address = csx.select(name);
+        ASSERT_NE(0u, address) << name;
+        EXPECT_EQ(expected, reinterpret_cast<Ulong1>(address)(argument)) << name;
+    }
+};
+
+} // namespace
+
+TEST_F(Loads, CyclesWithThreadsBetweenThemLeaveNothingBehind) {
+    // Even, so that the same threads are alive when the figures are taken.
+    const long cycles = (csxtest::rounds(1000) + 1) / 2 * 2;
+    const long warmUp = 50;
+    long slotsAtStart = freeSlots();
+    Figures before{}, after{};
+    std::unique_ptr<Lingering> aliveAtUnload, aliveAtLoad;
+    long passingThreads = 0, earlyThreads = 0;
+
+    unsigned long issuedAtStart = handlesIssued();
+
+    for (long i = 0;; ++i) {
+        if (i == warmUp) {
+            unsigned long perCycle = (handlesIssued() - issuedAtStart) / warmUp + 1;
+            makeRoomForHandles(2 * perCycle * static_cast<unsigned long>(cycles));
+            before = figures();
+        }
+        if (i == warmUp + cycles) {
+            after = figures();
+            break;
+        }
+        int index = xhRegistrationCount();
+        Loaded csx{LoadLibraryA("csx.dll")};
+        ASSERT_NE(nullptr, csx.module) << "cycle " << i;
+        ASSERT_EQ(index + 1, xhRegistrationCount()) << "cycle " << i;
+        expectRegistration(index, csx.module, true, i);
+
+        // A thread that was running before this load has no buffer: no name
+        // is stored and a trampoline calls nothing. It ends while loaded.
+        if (aliveAtLoad) {
+            unsigned long address = csx.select("LOADS_MAIN");
+            aliveAtLoad->end([&] {
+                EXPECT_EQ(0u, csx.select("LOADS_EARLY")) << "cycle " << i;
+                EXPECT_EQ(0u, reinterpret_cast<Ulong1>(address)(i)) << "cycle " << i;
+            });
+            aliveAtLoad.reset();
+            ++earlyThreads;
+        }
+        // On every other cycle the thread that was alive at the last unload
+        // ends while this instance is loaded.
+        aliveAtUnload.reset();
+
+        callBack(csx, "LOADS_MAIN", i, i + 1000);
+        xh::Call init;
+        init.arg(Value::num(1));
+        EXPECT_EQ("{{\"\", 1, 0}, {0, 0, 0}}", csxtest::call(init, "CSINIT").text());
+        if (i % 2 == 0) {
+            std::thread([&] { callBack(csx, "LOADS_PASSING", i, i + 2000); }).join();
+            ++passingThreads;
+        }
+        aliveAtUnload =
+            std::make_unique<Lingering>([&] { callBack(csx, "LOADS_ACROSS", i, i + 3000); });
+
+        ASSERT_TRUE(FreeLibrary(csx.module)) << "cycle " << i;
+        expectRegistration(index, csx.module, false, i);
+        EXPECT_FALSE(registered()) << "cycle " << i;
+        EXPECT_EQ(1, xhForgetRegistrations()) << "cycle " << i;
+        if (i % 2) {
+            aliveAtUnload.reset(); // ends with no csx.dll loaded
+            aliveAtLoad = std::make_unique<Lingering>([] {});
+        }
+    }
+    aliveAtUnload.reset();
+    aliveAtLoad.reset();
+
+    EXPECT_EQ(warmUp + cycles, main.calls.load());
+    EXPECT_EQ(passingThreads, passing.calls.load());
+    EXPECT_EQ(warmUp + cycles, across.calls.load());
+    EXPECT_EQ(0, early.calls.load()) << "a thread without a buffer called back";
+    EXPECT_EQ(slotsAtStart, after.freeSlots);
+    expectFlat(before, after, "load cycles");
+    report->cycles = warmUp + cycles;
+    report->threads = warmUp + cycles + passingThreads + earlyThreads;
+    report->cyclesBefore = before;
+    report->cyclesAfter = after;
+    report->slots(slotsAtStart, after.freeSlots);
+}
+
+TEST_F(Loads, RefusedLoadsLeaveNothingBehind) {
+    const long refusals = csxtest::rounds(500);
+    const long warmUp = 20;
+    int registrations = xhRegistrationCount();
+    long slotsAtStart = freeSlots();
+    Figures before{};
+    for (long i = 0; i < warmUp + refusals; ++i) {
+        if (i == warmUp)
+            before = figures();
+        xhFailNext(XH_FAIL_REGISTERDLL);
+        EXPECT_EQ(nullptr, LoadLibraryA("csx.dll")) << "refusal " << i;
+        EXPECT_EQ(nullptr, GetModuleHandleA("csx.dll")) << "refusal " << i;
+        ASSERT_EQ(registrations, xhRegistrationCount()) << "refusal " << i;
+        if (i % 50 == 0) {
+            // A refused load spoils no later one.
+            HMODULE csx = LoadLibraryA("csx.dll");
+            EXPECT_NE(nullptr, csx) << "after refusal " << i;
+            EXPECT_TRUE(registered());
+            FreeLibrary(csx);
+            EXPECT_EQ(1, xhForgetRegistrations());
+        }
+    }
+    Figures after = figures();
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(slotsAtStart, after.freeSlots);
+    expectFlat(before, after, "refused loads");
+    report->refused = warmUp + refusals;
+    report->refusedBefore = before;
+    report->refusedAfter = after;
+    report->slots(slotsAtStart, after.freeSlots);
+}
