@@ -378,8 +378,9 @@ TEST_F(HeapChecks, ModeFollowsTheEnvironmentAtLoad) {
     EXPECT_EQ(n == 1 && value[0] == '1', xhHeapChecks() != 0) << "XPPRT1_HEAPCHECK=" << value;
 }
 
-// Always in a child whose Wine prints no heap errors, since the heap run
-// fails on any it sees.
+// In a child with Wine's heap checking on, which fills the slack after each
+// block so that validation sees an overrun, but with its heap errors
+// silenced, since the heap run fails on any it sees.
 TEST_F(HeapChecks, ABlockWrittenPastItsEndIsAFault) {
     EXPECT_EQ(0u, runChild("HeapChecks.DISABLED_ChildOverrunsABlock",
                            {{"XPPRT1_HEAPCHECK", "1"}, {"WINEDEBUG", "-all,warn+heap"}}));
