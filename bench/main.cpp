@@ -135,10 +135,10 @@ long countCalls(const std::string& trace) {
 struct Figure {
     std::string name;
     double op = 0, base = 0; // median seconds per call
+    double ratio = 0;        // median of op over base, round by round
     long samples = 0;
     double callsOp = 0, callsBase = 0; // runtime calls per call
     bool sameCalls = false, sameResult = false;
-    double ratio() const { return base > 0 ? op / base : 0; }
 };
 std::vector<Figure> figures;
 
@@ -152,33 +152,45 @@ long scaled(long full, long quick) {
     return options.quick ? quick : full;
 }
 
-// Samples op and base in turn, the order swapped every round so drift in the
-// machine's speed falls on both; each sampler returns seconds per call.
-void interleave(const std::function<std::vector<double>()>& op,
-                const std::function<std::vector<double>()>& base, long samples,
-                std::vector<std::vector<double>>* opTimes,
-                std::vector<std::vector<double>>* baseTimes) {
-    op();
-    base();
-    for (long s = 0; s < samples; ++s) {
-        std::vector<double> a, b;
-        if (s % 2 == 0) {
-            a = op();
-            b = base();
-        } else {
-            b = base();
-            a = op();
-        }
-        opTimes->push_back(a);
-        baseTimes->push_back(b);
-    }
-}
-
 std::vector<double> column(const std::vector<std::vector<double>>& rows, size_t i) {
     std::vector<double> c;
     for (const auto& r : rows)
         c.push_back(r[i]);
     return c;
+}
+
+// A sample: seconds per call of one or more figures.
+using Sampler = std::function<std::vector<double>()>;
+// times[k][round][figure]: what sampler k gave in each round.
+using Rounds = std::vector<std::vector<std::vector<double>>>;
+
+// Runs every sampler once per round, the order rotated from round to round,
+// so a change in the machine's speed falls on all of them alike. Each runs
+// once first, unrecorded, to warm up.
+Rounds interleave(const std::vector<Sampler>& samplers, long rounds) {
+    size_t n = samplers.size();
+    Rounds times(n);
+    for (const Sampler& sampler : samplers)
+        sampler();
+    for (long r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < n; ++i) {
+            size_t k = (i + static_cast<size_t>(r)) % n;
+            times[k].push_back(samplers[k]());
+        }
+    return times;
+}
+
+double medianOf(const Rounds& times, size_t k, size_t figure) {
+    return median(column(times[k], figure));
+}
+
+// The median, over the rounds, of sampler a's time over sampler b's: each
+// pair ran side by side, so drift between rounds cancels out.
+double pairedRatio(const Rounds& times, size_t a, size_t b, size_t figure) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < times[a].size(); ++r)
+        ratios.push_back(times[a][r][figure] / times[b][r][figure]);
+    return median(ratios);
 }
 
 // ------------------------------------------------ CSSTRUCT and CSEXTRACT
@@ -257,19 +269,20 @@ void measureKinds() {
         Seen opBuilt, opTaken, baseBuilt, baseTaken;
         flow(kind, STRUCT_MEMBERS, csx.add, csx.extract, &opBuilt, &opTaken);
         flow(kind, STRUCT_MEMBERS, addBase, takeBase, &baseBuilt, &baseTaken);
-        std::vector<std::vector<double>> op, base;
-        long calls = scaled(2000, 200);
-        interleave([&] { return flowSample(kind, STRUCT_MEMBERS, calls, csx.add, csx.extract); },
-                   [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBase, takeBase); },
-                   scaled(21, 5), &op, &base);
+        long calls = scaled(1000, 200);
+        Rounds times = interleave(
+            {[&] { return flowSample(kind, STRUCT_MEMBERS, calls, csx.add, csx.extract); },
+             [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBase, takeBase); }},
+            scaled(31, 5));
         const Seen* seen[2][2] = {{&opBuilt, &baseBuilt}, {&opTaken, &baseTaken}};
         const char* names[2] = {"CSSTRUCT", "CSEXTRACT"};
         for (size_t i = 0; i < 2; ++i) {
             Figure f;
             f.name = std::string(names[i]) + " " + kindName(kind);
-            f.op = median(column(op, i));
-            f.base = median(column(base, i));
-            f.samples = static_cast<long>(op.size());
+            f.op = medianOf(times, 0, i);
+            f.base = medianOf(times, 1, i);
+            f.ratio = pairedRatio(times, 0, 1, i);
+            f.samples = static_cast<long>(times[0].size());
             f.callsOp = static_cast<double>(countCalls(seen[i][0]->calls)) / STRUCT_MEMBERS;
             f.callsBase = static_cast<double>(countCalls(seen[i][1]->calls)) / STRUCT_MEMBERS;
             f.sameCalls = seen[i][0]->calls == seen[i][1]->calls;
@@ -306,10 +319,10 @@ void measureCall(const std::string& name, const List& l, XhOperation op, XhOpera
             return std::vector<double>{(now() - start) / static_cast<double>(count)};
         };
     };
-    std::vector<std::vector<double>> a, b;
-    interleave(sampler(op), sampler(base), samples, &a, &b);
-    f.op = median(column(a, 0));
-    f.base = median(column(b, 0));
+    Rounds times = interleave({sampler(op), sampler(base)}, samples);
+    f.op = medianOf(times, 0, 0);
+    f.base = medianOf(times, 1, 0);
+    f.ratio = pairedRatio(times, 0, 1, 0);
     f.samples = samples;
     figures.push_back(f);
 }
@@ -325,7 +338,7 @@ ContainerHandle addressOf(const void* p) {
 void __cdecl emptyBlock(XppParamList, void*) {}
 
 void measureOthers() {
-    long count = scaled(20000, 2000), samples = scaled(21, 5);
+    long count = scaled(10000, 2000), samples = scaled(31, 5);
     {
         ContainerHandle descriptor = fullDescriptor(STRUCT_MEMBERS);
         List l;
@@ -373,7 +386,7 @@ void measureOthers() {
             .owned(__conPutNL(0, 1))
             .owned(xhPutBlock(0, emptyBlock, nullptr));
         measureCall("CSEVALPTRARRAY 1,000 elements", l, csx.evalPtrArray, evalPtrArrayBaseline,
-                    scaled(20, 4), samples);
+                    scaled(3, 2), samples);
     }
 }
 
@@ -382,6 +395,7 @@ void measureOthers() {
 struct Trampoline {
     std::string name;
     double trampoline = 0, direct = 0, bare = 0, plain = 0; // median seconds per call
+    double ratioDirect = 0, ratioBare = 0, ratioPlain = 0;  // medians of the trampoline over each
     double callsTrampoline = 0, callsDirect = 0;
     bool sameCalls = false, sameResult = false;
 };
@@ -423,21 +437,24 @@ void measureTrampoline(const std::string& name, const Ways& ways) {
     if (!t.sameCalls)
         std::printf("%s: the direct calls differ\n  trampoline: %s\n  direct:     %s\n",
                     name.c_str(), a.c_str(), b.c_str());
-    long count = scaled(50000, 5000), samples = scaled(21, 5);
+    long count = scaled(20000, 5000), samples = scaled(31, 5);
     volatile unsigned long sink = 0;
     auto sampler = [&](const std::function<unsigned long(unsigned long)>& way) {
         return [&, way] {
             return std::vector<double>{perCall(count, [&](unsigned long i) { sink = way(i); })};
         };
     };
-    std::vector<std::vector<double>> tr, di, ba, pl;
-    interleave(sampler(ways.trampoline), sampler(ways.direct), samples, &tr, &di);
-    interleave(sampler(ways.bare), sampler(ways.plain), samples, &ba, &pl);
+    Rounds times = interleave(
+        {sampler(ways.trampoline), sampler(ways.direct), sampler(ways.bare), sampler(ways.plain)},
+        samples);
     (void)sink;
-    t.trampoline = median(column(tr, 0));
-    t.direct = median(column(di, 0));
-    t.bare = median(column(ba, 0));
-    t.plain = median(column(pl, 0));
+    t.trampoline = medianOf(times, 0, 0);
+    t.direct = medianOf(times, 1, 0);
+    t.bare = medianOf(times, 2, 0);
+    t.plain = medianOf(times, 3, 0);
+    t.ratioDirect = pairedRatio(times, 0, 1, 0);
+    t.ratioBare = pairedRatio(times, 0, 2, 0);
+    t.ratioPlain = pairedRatio(times, 0, 3, 0);
     trampolines.push_back(t);
 }
 
@@ -577,20 +594,20 @@ void measureScaling() {
     for (long n : sizes) {
         Scale s;
         s.members = n;
-        std::vector<std::vector<double>> op, base;
         // Extraction is quadratic in n: fewer calls per sample for big ones.
         long calls = n >= 4096 ? n : scaled(4096, 512);
-        long samples = n >= 4096 ? scaled(3, 1) : n >= 256 ? scaled(7, 3) : scaled(15, 5);
-        interleave([&] { return flowSample(NUMERIC, n, calls, csx.add, csx.extract); },
-                   [&] {
-                       return flowSample(NUMERIC, n, calls, structBaseline(NUMERIC),
-                                         extractBaseline(NUMERIC));
-                   },
-                   samples, &op, &base);
-        s.build = median(column(op, 0));
-        s.extract = median(column(op, 1));
-        s.buildBase = median(column(base, 0));
-        s.extractBase = median(column(base, 1));
+        long samples = n >= 4096 ? scaled(5, 1) : n >= 256 ? scaled(9, 3) : scaled(21, 5);
+        Rounds times =
+            interleave({[&] { return flowSample(NUMERIC, n, calls, csx.add, csx.extract); },
+                        [&] {
+                            return flowSample(NUMERIC, n, calls, structBaseline(NUMERIC),
+                                              extractBaseline(NUMERIC));
+                        }},
+                       samples);
+        s.build = medianOf(times, 0, 0);
+        s.extract = medianOf(times, 0, 1);
+        s.buildBase = medianOf(times, 1, 0);
+        s.extractBase = medianOf(times, 1, 1);
         measureStandin(&s);
         scaling.push_back(s);
         std::printf("  %ld members measured\n", n);
@@ -712,21 +729,21 @@ double ns(double seconds) {
 }
 
 void printTables() {
-    std::printf("\nOperations: median ns per call, baseline = the same runtime calls made "
-                "directly\n");
+    std::printf("\nOperations: median ns per call; baseline: the same runtime calls made directly; "
+                "ratio: the median of csx over baseline, round by round\n");
     std::printf("%-32s %10s %10s %6s %9s %9s %5s %6s\n", "operation", "csx", "baseline", "ratio",
                 "calls", "base calls", "same", "result");
     for (const Figure& f : figures)
         std::printf("%-32s %10.0f %10.0f %6.3f %9.1f %9.1f %5s %6s\n", f.name.c_str(), ns(f.op),
-                    ns(f.base), f.ratio(), f.callsOp, f.callsBase, f.sameCalls ? "yes" : "NO",
+                    ns(f.base), f.ratio, f.callsOp, f.callsBase, f.sameCalls ? "yes" : "NO",
                     f.sameResult ? "same" : "DIFF");
     std::printf("\nTrampolines: median ns per round trip\n");
     std::printf("%-16s %10s %10s %8s %8s %8s %8s %8s %5s\n", "trampoline", "csx", "direct", "ratio",
                 "__conCall", "ratio", "plain C", "ratio", "calls");
     for (const Trampoline& t : trampolines)
         std::printf("%-16s %10.0f %10.0f %8.3f %8.0f %8.3f %8.1f %8.0f %5.0f%s\n", t.name.c_str(),
-                    ns(t.trampoline), ns(t.direct), t.trampoline / t.direct, ns(t.bare),
-                    t.trampoline / t.bare, ns(t.plain), t.trampoline / t.plain, t.callsTrampoline,
+                    ns(t.trampoline), ns(t.direct), t.ratioDirect, ns(t.bare), t.ratioBare,
+                    ns(t.plain), t.ratioPlain, t.callsTrampoline,
                     t.sameCalls && t.sameResult ? "" : " (calls or result differ)");
     std::printf("\nScaling: numeric members by value, ns per member\n");
     std::printf("%8s %10s %10s %12s %12s %12s %10s %10s %12s\n", "members", "CSSTRUCT", "baseline",
@@ -799,16 +816,16 @@ void writeJson() {
     }
     std::string operations = array(figures, [](const Figure& f, Object& o) {
         o.text("name", f.name).number("csx", ns(f.op)).number("baseline", ns(f.base));
-        o.number("ratio", f.ratio(), 4).number("samples", static_cast<double>(f.samples), 0);
+        o.number("ratio", f.ratio, 4).number("samples", static_cast<double>(f.samples), 0);
         o.number("calls", f.callsOp, 2).number("baseline_calls", f.callsBase, 2);
         o.flag("same_calls", f.sameCalls).flag("same_result", f.sameResult);
     });
     std::string trampolineRows = array(trampolines, [](const Trampoline& t, Object& o) {
         o.text("name", t.name).number("csx", ns(t.trampoline)).number("direct", ns(t.direct));
         o.number("bare_concall", ns(t.bare)).number("plain_c", ns(t.plain), 2);
-        o.number("ratio_direct", t.trampoline / t.direct, 4);
-        o.number("ratio_bare_concall", t.trampoline / t.bare, 4);
-        o.number("ratio_plain_c", t.trampoline / t.plain, 1);
+        o.number("ratio_direct", t.ratioDirect, 4);
+        o.number("ratio_bare_concall", t.ratioBare, 4);
+        o.number("ratio_plain_c", t.ratioPlain, 1);
         o.number("calls", t.callsTrampoline, 0);
         o.flag("same_calls", t.sameCalls).flag("same_result", t.sameResult);
     });
