@@ -167,11 +167,32 @@ Value callOp(const char* name, const std::vector<Arg>& args) {
     return csxtest::call(call, name);
 }
 
+// Whether the failure armed with xhFailNext was met: if not, it is still
+// waiting and meets this probe instead, which clears it.
+bool struck(int operation) {
+    if (operation == XH_FAIL_MOMALLOC) {
+        MomHandle block = __momAlloc(4);
+        if (!block)
+            return false;
+        __momFree(block);
+        return true;
+    }
+    Value probe = Value::str("probe");
+    char* bytes = nullptr;
+    unsigned long length = 0;
+    int failed = operation == XH_FAIL_RLOCKC ? __conRLockC(probe.handle(), &bytes, &length)
+                                             : __conWLockC(probe.handle(), &bytes, &length);
+    if (failed)
+        return false;
+    __conUnlockC(probe.handle());
+    return true;
+}
+
 // What the runs went through, so a quiet pass can be told from one that
 // tested nothing.
 struct Tally {
     long added = 0, byRef = 0, refusedAdds = 0, extracted = 0, refusedExtracts = 0;
-    long imagesGiven = 0, shortImages = 0, writes = 0, injected = 0, callbacks = 0;
+    long imagesGiven = 0, shortImages = 0, writes = 0, injected = 0, struck = 0, callbacks = 0;
 };
 Tally tally;
 
@@ -242,6 +263,7 @@ class Sequence {
     void nestedStep(int form);
     void stepDrain();
     void stepBadArguments();
+    void stepFailAnywhere();
 
     // Helpers.
     Shadow* pick();
@@ -266,6 +288,7 @@ class Sequence {
     XhCounts base_{};
     std::deque<std::string> recent_;
     long errorsExpected_ = 0; // runtime errors the step was meant to raise
+    int armed_ = 0;           // a failure the next CSSTRUCT or CSEXTRACT may meet
 
     // Callbacks: the thread's current name as the model has it, and the
     // address each code gave first.
@@ -379,6 +402,14 @@ void Sequence::stepInit() {
 // ---------------------------------------------------------------------------
 // CSSTRUCT
 
+// The member length of a string by value: nLength when it reads as at least 1.
+long textLength(const Value& text, const Value* nLength) {
+    long length = 0;
+    if (nLength)
+        __conGetNL(nLength->handle(), &length);
+    return length >= 1 ? length : static_cast<long>(text.bytes().size());
+}
+
 // Calls CSSTRUCT and checks the result and what it left against the model.
 bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLength,
                    bool descByRef) {
@@ -409,12 +440,7 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
             m.length = 4;
             m.held = text;
         } else {
-            long len = -1;
-            if (nLength) {
-                len = 0;
-                __conGetNL(nLength->handle(), &len);
-            }
-            m.length = len >= 1 ? len : static_cast<long>(text.size());
+            m.length = textLength(value, nLength);
             m.bytes = text.substr(0, m.length);
             m.bytes.resize(m.length, '\0');
             valid = m.length > 0;
@@ -429,7 +455,14 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
         m.flags |= m.kind == Kind::Character ? 0x20000000ul : 0x40000000ul;
     bool expected = valid && s.room();
 
+    if (armed_)
+        xhFailNext(armed_);
     Value result = callOp("CSSTRUCT", args);
+    if (armed_ && struck(armed_)) {
+        // A failure met is a refusal that changes nothing.
+        ++tally.struck;
+        expected = false;
+    }
     EXPECT_EQ(expected ? ".T." : ".F.", result.text()) << history();
     EXPECT_EQ(before, value.text()) << "the variable changed\n" << history();
     if (byRef) {
@@ -518,13 +551,7 @@ void Sequence::stepAdd(int inject) {
     long skip = fail == XH_FAIL_WLOCKC && byRef && !scalar && rng_.chance(50) ? 1 : 0;
     if (fail == XH_FAIL_WLOCKC && !byRef && !scalar) {
         // An image append that cannot lock: only when the member is built.
-        std::string text = value.bytes();
-        long len = -1;
-        if (nLength) {
-            len = 0;
-            __conGetNL(nLength->handle(), &len);
-        }
-        if ((len >= 1 ? len : static_cast<long>(text.size())) == 0)
+        if (textLength(value, nLength.get()) == 0)
             fail = 0;
     }
     note(std::string("CSSTRUCT(") + (descByRef ? "@" : "") + "d" + std::to_string(s->n) + ", " +
@@ -669,7 +696,13 @@ void Sequence::extract(Shadow& s, const Value* second, bool replaces, int failLo
         ++tally.imagesGiven;
         tally.shortImages += image.size() < s.built.size() ? 1 : 0;
     }
+    if (armed_ && !failLock)
+        xhFailNext(armed_);
     Value got = callOp("CSEXTRACT", args);
+    if (armed_ && !failLock && struck(armed_)) {
+        ++tally.struck;
+        e = {true, "NIL"};
+    }
     if (replaces) {
         s.image = image;
         s.replaced = true;
@@ -1120,6 +1153,19 @@ void Sequence::stepElsewhere() {
     callbackName_ = mine;
 }
 
+// A failure armed before any CSSTRUCT or CSEXTRACT, met or not: a call that
+// meets it refuses and changes nothing; one that does not behaves as ever.
+void Sequence::stepFailAnywhere() {
+    static const int operations[3] = {XH_FAIL_MOMALLOC, XH_FAIL_RLOCKC, XH_FAIL_WLOCKC};
+    armed_ = operations[rng_.below(3)];
+    note("failure " + std::to_string(armed_) + " armed");
+    if (rng_.chance(50))
+        stepAdd(0);
+    else
+        stepExtract(false);
+    armed_ = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Arguments that are no descriptor.
 
@@ -1233,8 +1279,10 @@ bool Sequence::play(long steps) {
             stepAdd(static_cast<int>(1 + rng_.below(3)));
         else if (r < 95)
             stepExtract(true);
-        else if (r < 98)
+        else if (r < 97)
             stepDrain();
+        else if (r < 98)
+            stepFailAnywhere();
         else if (r < 99)
             stepBadArguments();
         else
@@ -1276,9 +1324,9 @@ TEST_F(Sequences, RandomSeedsKeepEveryInvariant) {
                 held ? "all invariants held" : "an invariant broke");
     std::printf("sequences: %ld members added (%ld by reference), %ld refused; %ld extracted, "
                 "%ld refused; %ld images given (%ld short); %ld C writes; %ld injected "
-                "failures; %ld callbacks\n",
+                "failures, %ld met unplanned; %ld callbacks\n",
                 tally.added, tally.byRef, tally.refusedAdds, tally.extracted, tally.refusedExtracts,
-                tally.imagesGiven, tally.shortImages, tally.writes, tally.injected,
+                tally.imagesGiven, tally.shortImages, tally.writes, tally.injected, tally.struck,
                 tally.callbacks);
 }
 
