@@ -247,6 +247,9 @@ class Sequence {
     // Plays steps steps; false when an invariant broke.
     bool play(long steps);
     long stepsRun() const { return stepsRun_; }
+    // Value cells and string copies of members not extracted, which a run
+    // that stopped on a failure leaves behind.
+    void held(long* cells, long* copies) const;
 
   private:
     // Steps.
@@ -669,9 +672,19 @@ std::string Sequence::cImage(const Shadow& s) {
         }
     }
     int shape = static_cast<int>(rng_.below(10));
-    if (shape == 0 && !image.empty())
-        image.resize(rng_.below(image.size()));
-    else if (shape == 1)
+    if (shape == 0 && !image.empty()) {
+        // Cut anywhere, or just at or before the end of some member, most
+        // often the next one.
+        size_t cut = rng_.below(image.size());
+        if (!s.members.empty() && rng_.chance(60)) {
+            long k = s.extracted < s.added() && rng_.chance(70)
+                         ? s.extracted
+                         : static_cast<long>(rng_.below(s.members.size()));
+            long end = s.offset(k + 1) - static_cast<long>(rng_.below(2));
+            cut = static_cast<size_t>(end < 0 ? 0 : end);
+        }
+        image.resize(cut);
+    } else if (shape == 1)
         image += rng_.bytes(rng_.range(1, 6));
     return image;
 }
@@ -1227,6 +1240,14 @@ void Sequence::checkShadow(const Shadow& s) {
     }
 }
 
+void Sequence::held(long* cells, long* copies) const {
+    for (auto& s : live_) {
+        for (long k = s->extracted; k < s->added(); ++k)
+            if (s->members[k].byRef)
+                ++*(s->members[k].kind == Kind::Character ? copies : cells);
+    }
+}
+
 void Sequence::check() {
     XhCounts c = xh::counts();
     std::string faults;
@@ -1237,11 +1258,7 @@ void Sequence::check() {
                                          << history();
     errorsExpected_ = 0;
     long cells = 0, copies = 0;
-    for (auto& s : live_) {
-        for (long k = s->extracted; k < s->added(); ++k)
-            if (s->members[k].byRef)
-                ++(s->members[k].kind == Kind::Character ? copies : cells);
-    }
+    held(&cells, &copies);
     long host = static_cast<long>(live_.size());
     EXPECT_EQ(base_.containers + host + copies, c.containers) << "containers\n" << history();
     EXPECT_EQ(base_.memoryBlocks + cells, c.memoryBlocks) << "memory blocks\n" << history();
@@ -1315,6 +1332,12 @@ TEST_F(Sequences, RandomSeedsKeepEveryInvariant) {
                      std::to_string(seed) + " --steps=" + std::to_string(s.steps) + ")");
         Sequence sequence(seed);
         held = sequence.play(s.steps) && held;
+        if (!held) {
+            // Only what the model holds counts as left over: a leak still shows.
+            long cells = 0, copies = 0;
+            sequence.held(&cells, &copies);
+            expectHeld(copies, cells, copies, cells);
+        }
         total += sequence.stepsRun();
         ++seedsRun;
         if (!held)
