@@ -4,10 +4,13 @@
 // Refused loads leave nothing behind either.
 #include <windows.h>
 
+#include <malloc.h>
 #include <psapi.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -85,8 +88,9 @@ Figures figures() {
 
 // Growth a loop may show without having lost anything: a heap growing by one
 // step (64 KiB under Wine), a handle the system opens lazily. A buffer lost
-// on each of a thousand cycles is over 256 KiB.
-const long MEMORY_SLACK_KIB = 64;
+// on each of a thousand cycles is over 256 KiB, on each of 600 refused loads
+// over 150 KiB.
+const long MEMORY_SLACK_KIB = 96;
 const long HANDLE_SLACK = 4;
 
 void expectFlat(const Figures& before, const Figures& after, const char* what) {
@@ -200,6 +204,20 @@ struct Counted {
               __retnd(list, __parnd(list, 1) + base);
           }) {}
 };
+
+// Whether the address lies in a block of the C runtime's heap that is in use.
+bool inUse(std::uintptr_t address) {
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        auto start = reinterpret_cast<std::uintptr_t>(entry._pentry);
+        if (start <= address && address < start + entry._size)
+            return entry._useflag == _USEDENTRY;
+    }
+    return false;
+}
+bool inUse(const char* p) {
+    return inUse(reinterpret_cast<std::uintptr_t>(p));
+}
 
 // What the two loops saw, printed once at the end for the notes: the
 // handles and memory after warm-up and at the end, the free slots before the
@@ -322,8 +340,9 @@ TEST_F(Loads, CyclesWithThreadsBetweenThemLeaveNothingBehind) {
 }
 
 TEST_F(Loads, RefusedLoadsLeaveNothingBehind) {
-    const long refusals = csxtest::rounds(500);
-    const long warmUp = 20;
+    const long refusals = csxtest::rounds(600);
+    // Wine's heap checking holds back freed blocks until its queue is full.
+    const long warmUp = 200;
     int registrations = xhRegistrationCount();
     long slotsAtStart = freeSlots();
     Figures before{};
@@ -351,4 +370,45 @@ TEST_F(Loads, RefusedLoadsLeaveNothingBehind) {
     report->refusedBefore = before;
     report->refusedAfter = after;
     report->slots(slotsAtStart, after.freeSlots);
+}
+
+TEST_F(Loads, BuffersOfThreadsRunningAtTheUnloadAreFreed) {
+    // The probe is the library's own frame with its buffer accessor exported.
+    int index = xhRegistrationCount();
+    HMODULE probe = LoadLibraryA("csx_probe.dll");
+    ASSERT_NE(nullptr, probe);
+    auto buffer = reinterpret_cast<char*(__cdecl*)()>(
+        reinterpret_cast<void*>(GetProcAddress(probe, "csxProbeBuffer")));
+    ASSERT_NE(nullptr, buffer);
+    const int count = 4;
+    std::vector<char*> theirs(count);
+    std::vector<std::unique_ptr<Lingering>> threads;
+    for (int i = 0; i < count; ++i)
+        threads.push_back(std::make_unique<Lingering>([&, i] { theirs[i] = buffer(); }));
+    theirs.push_back(buffer());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        ASSERT_NE(nullptr, theirs[i]) << "thread " << i;
+        ASSERT_TRUE(inUse(theirs[i])) << "thread " << i << ": the heap walk does not find it";
+    }
+
+    // Wine's heap checking holds freed blocks back for a while, and the walk
+    // then shows them in use; the load cycles see any such loss in the figures.
+    void* control = std::malloc(256);
+    auto controlAddress = reinterpret_cast<std::uintptr_t>(control);
+    std::free(control);
+    bool walkSeesFrees = !inUse(controlAddress);
+
+    ASSERT_TRUE(FreeLibrary(probe));
+    // Walked before anything else runs: a failure's message could take a freed block.
+    bool kept[count + 1];
+    for (int i = 0; i <= count; ++i)
+        kept[i] = inUse(theirs[i]);
+    expectRegistration(index, probe, false, 0);
+    EXPECT_EQ(1, xhForgetRegistrations());
+    threads.clear();
+    if (!walkSeesFrees)
+        GTEST_SKIP() << "this heap holds freed blocks back";
+    for (int i = 0; i < count; ++i)
+        EXPECT_FALSE(kept[i]) << "the buffer of running thread " << i << " outlived the unload";
+    EXPECT_FALSE(kept[count]) << "the unloading thread's buffer outlived the unload";
 }
