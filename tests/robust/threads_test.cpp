@@ -277,7 +277,6 @@ class Workers {
         }
     }
     Worker& operator[](int k) { return all_[k]; }
-    int count() const { return static_cast<int>(all_.size()); }
 
   private:
     std::vector<Worker> all_;
