@@ -3,10 +3,13 @@
 // runtime's counts of containers, memory blocks and locks.
 //
 // Every run prints "seed N"; a failure names the seed, the step and the last
-// steps before it. Flags (after any gtest flags):
+// steps before it. Flags, beside gtest's own:
 //   test_sequences.exe --seed=N            only seed N (reproduces a failure)
-//   test_sequences.exe --steps=M           M steps per seed (default 3000)
+//   test_sequences.exe --steps=M           M steps per seed (default 3000,
+//                                          lowered by CSX_TEST_DIVISOR)
 //   test_sequences.exe --seeds=K           seeds 1 to K instead of the fixed 1 to 8
+// A seed draws the same steps whatever the step count, so a failure at step S
+// reproduces with --seed=N and any --steps of S or more.
 // A long run: test_sequences.exe --seeds=64 --steps=100000
 #include <windows.h>
 
