@@ -436,7 +436,6 @@ TEST_F(Callbacks, Trampolines) {
     select("NOSUCHFUNCTION", 401);
     EXPECT_EQ("__conNew __conPutND __conCall __conRelease __conRelease",
               xh::traced([&] { EXPECT_EQ(0u, ulong1(1)); }));
-    xhClearFaults(); // the undefined function was a runtime error, on purpose
     // No current callback name: no call at all.
     std::string calls;
     cscallback(Value::str(""), Value::num(401), &calls);
