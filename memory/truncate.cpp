@@ -5,7 +5,8 @@ namespace csx {
 namespace {
 
 // One guarded x87 store for both widths: fistp stores the integer indefinite
-// (only the top bit set) for NaN and out-of-range values.
+// (only the top bit set) for NaN and out-of-range values. fnclex is slow, so
+// it runs only when a flag is set; the flags end up clear either way.
 template <typename Integer> Integer x87Truncate(double value) {
     Integer result;
     unsigned short saved;
@@ -16,7 +17,11 @@ template <typename Integer> Integer x87Truncate(double value) {
                      "movw %%ax, %[chopped]\n\t"
                      "fldcw %[chopped]\n\t"
                      "fistp%Z[result] %[result]\n\t"
-                     "fnclex\n\t"
+                     "fnstsw %%ax\n\t"
+                     "testb %%al, %%al\n\t"
+                     "jz 1f\n\t"
+                     "fnclex\n"
+                     "1:\n\t"
                      "fldcw %[saved]"
                      : [result] "=m"(result), [saved] "=m"(saved), [chopped] "=m"(chopped)
                      : "t"(value)
