@@ -240,9 +240,7 @@ ContainerHandle pointerIn(ContainerHandle buffer, ContainerHandle position) {
 }
 
 double numberIn(ContainerHandle h) {
-    unsigned long flags = 0;
     double value = 0;
-    __conType(h, &flags);
     __conGetND(h, &value);
     return value;
 }
@@ -294,9 +292,8 @@ void __cdecl expointerBaseline(XppParamList list) {
 }
 
 void __cdecl dereferenceBaseline(XppParamList list) {
-    ContainerHandle address = __conParam(list, 1, nullptr);
-    ContainerHandle value = wordAt(toRaw(numberIn(address)));
-    __conRelease(address);
+    __partype(list, 1);
+    ContainerHandle value = wordAt(toRaw(__parnd(list, 1)));
     __conReturn(list, value);
     __conRelease(value);
 }
@@ -306,11 +303,12 @@ void __cdecl evalPtrArrayBaseline(XppParamList list) {
     ContainerHandle buffer = __conParam(list, 1, nullptr);
     ContainerHandle position = __conParam(list, 2, nullptr);
     ContainerHandle block = __conParam(list, 3, nullptr);
-    ContainerHandle address = pointerIn(buffer, position);
+    ContainerHandle first = pointerIn(buffer, position);
+    double at = numberIn(first);
+    __conRelease(first);
     long count = 0;
-    for (;;) {
-        double at = numberIn(address);
-        ContainerHandle element = wordAt(toRaw(numberIn(address)));
+    for (;; at += 4) {
+        ContainerHandle element = wordAt(toRaw(at));
         if (numberIn(element) == 0) {
             __conRelease(element);
             break;
@@ -319,9 +317,7 @@ void __cdecl evalPtrArrayBaseline(XppParamList list) {
         ContainerHandle ignored = callRuntime("EVAL", 2, block, element);
         __conRelease(element);
         __conRelease(ignored);
-        __conPutND(address, at + 4);
     }
-    __conRelease(address);
     __conRelease(buffer);
     __conRelease(position);
     __conRelease(block);

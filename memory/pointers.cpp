@@ -55,19 +55,10 @@ void release(const Arguments& taken) {
         release(h);
 }
 
-bool numberOf(ContainerHandle h, double* value) {
-    unsigned long flags = 0;
-    if (!h || __conType(h, &flags) != 0 || !(flags & XPP_NUMERIC))
-        return false;
-    return __conGetND(h, value) == 0;
-}
-
-// STRINGOF(address, 4): NIL for a non-numeric address, "" for address 0.
-ContainerHandle pointerBytesAt(ContainerHandle address) {
-    double number = 0;
-    if (!numberOf(address, &number))
-        return __conNew(0);
-    return csx::bytesAt(csx::truncateModular(number), true, POINTER_WIDTH);
+// A number held in h; false when there is none. The runtime's read fails
+// for any other type.
+bool numberIn(ContainerHandle h, double* value) {
+    return h && __conGetND(h, value) == 0;
 }
 
 // BIN2U(bytes), bytes released.
@@ -92,16 +83,17 @@ ContainerHandle exPointer(ContainerHandle buffer, ContainerHandle position) {
     return unsignedOf(bytes);
 }
 
-ContainerHandle dereference(ContainerHandle address) {
-    return unsignedOf(pointerBytesAt(address));
+// BIN2U(STRINGOF(address, 4)) of a numeric address.
+ContainerHandle dereference(double address) {
+    return unsignedOf(csx::bytesAt(csx::truncateModular(address), true, POINTER_WIDTH));
 }
 
 // One element of a pointer array: false when the walk ends here, either at
 // the terminating 0 or because a runtime call failed.
-bool visit(ContainerHandle address, ContainerHandle block, long* count) {
+bool visit(double address, ContainerHandle block, long* count) {
     ContainerHandle element = dereference(address);
     double value = 0;
-    if (!numberOf(element, &value) || value == 0) {
+    if (!numberIn(element, &value) || value == 0) {
         release(element);
         return false;
     }
@@ -114,14 +106,16 @@ bool visit(ContainerHandle address, ContainerHandle block, long* count) {
 }
 
 // The block sees each element before the next is read, so it may change what
-// follows. The walk has no limit of its own.
+// follows. The walk has no limit of its own; the address is held as the
+// number CSEXPOINTER gave, so it steps exactly as Xbase++ arithmetic would.
 long evalPtrArray(ContainerHandle buffer, ContainerHandle position, ContainerHandle block) {
     long count = 0;
-    ContainerHandle address = exPointer(buffer, position);
     double at = 0;
-    while (numberOf(address, &at) && at != 0 && visit(address, block, &count))
-        __conPutND(address, at + POINTER_WIDTH);
-    release(address);
+    ContainerHandle first = exPointer(buffer, position);
+    bool found = numberIn(first, &at);
+    release(first);
+    while (found && at != 0 && visit(at, block, &count))
+        at += POINTER_WIDTH;
     return count;
 }
 
@@ -144,11 +138,11 @@ extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
     csx::returnValue(list, pointer);
 }
 
-// CSDEREFERENCE(nAddress): the 32-bit value stored at the address.
+// CSDEREFERENCE(nAddress): the 32-bit value stored at the address. A
+// non-numeric address gives BIN2U what STRINGOF gives for it: NIL.
 extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
-    Arguments args = arguments(list, 1);
-    ContainerHandle value = dereference(args.at[0]);
-    release(args);
+    bool numeric = (__partype(list, 1) & XPP_NUMERIC) != 0;
+    ContainerHandle value = numeric ? dereference(__parnd(list, 1)) : unsignedOf(__conNew(0));
     csx::returnValue(list, value);
 }
 

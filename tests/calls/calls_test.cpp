@@ -309,10 +309,10 @@ const std::string RUNTIME_CALL = "__conNew __conCall";
 // SUBSTR(buffer, position, 4), the width released, then BIN2U, the bytes released.
 const std::string CUT_POINTER =
     seq({"__conPutNL", RUNTIME_CALL, "__conRelease", RUNTIME_CALL, "__conRelease"});
-// A numeric container read: its type tested, then its value.
-const std::string NUMBER = "__conType __conGetND";
-// STRINGOF(address, 4) of a number in a container, then BIN2U, bytes released.
-const std::string WORD_AT = seq({NUMBER, "__conPutCL", RUNTIME_CALL, "__conRelease"});
+// A number read from a container (the read fails for any other type).
+const std::string NUMBER = "__conGetND";
+// STRINGOF(address, 4) of a numeric address, then BIN2U, bytes released.
+const std::string WORD_AT = seq({"__conPutCL", RUNTIME_CALL, "__conRelease"});
 
 TEST_F(Calls, Readers) {
     Value text = address(TEXT), zero = Value::num(0), five = Value::num(5), x = Value::str("x"),
@@ -347,26 +347,29 @@ TEST_F(Calls, Pointers) {
     // The arguments taken, in order, and released after the work, in order.
     auto taking = [](int n) { return times(n, "__conParam"); };
     auto releasing = [](int n) { return times(n, "__conRelease"); };
-    // One element of the walk: the address tested, the element read and
-    // tested, the block evaluated, the address moved on.
-    const std::string element =
-        seq({NUMBER, WORD_AT, NUMBER, RUNTIME_CALL, "__conRelease __conRelease __conPutND"});
+    // One element of the walk: read and tested, the block evaluated, both
+    // released; the address itself is held as a number.
+    const std::string element = seq({WORD_AT, NUMBER, RUNTIME_CALL, "__conRelease __conRelease"});
     // The terminating element: read, found 0, released.
-    const std::string end = seq({NUMBER, WORD_AT, NUMBER, "__conRelease"});
+    const std::string end = seq({WORD_AT, NUMBER, "__conRelease"});
+    // The first address: cut from the buffer, read, released.
+    const std::string first = seq({CUT_POINTER, NUMBER, "__conRelease"});
     check({
         {"CSEXVALUE", calling("CSEXVALUE", [&](xh::Call& c) { c.args(buffer, one, two); }),
          seq({taking(3), RUNTIME_CALL, releasing(3), RETURN})},
         {"CSEXPOINTER", calling("CSEXPOINTER", [&](xh::Call& c) { c.args(buffer, one); }),
          seq({taking(2), CUT_POINTER, releasing(2), RETURN})},
         {"CSDEREFERENCE", calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(array); }),
-         seq({taking(1), WORD_AT, releasing(1), RETURN})},
+         seq({"__partype __parnd", WORD_AT, RETURN})},
+        {"CSDEREFERENCE(\"x\"): BIN2U of NIL fails",
+         calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(Value::str("x")); }),
+         seq({"__partype __conNew", RUNTIME_CALL, "__conRelease __conRelease __ret"})},
         {"CSEVALPTRARRAY over two elements",
          calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(buffer, one, block); }),
-         seq({taking(3), CUT_POINTER, element, element, end, "__conRelease", releasing(3),
-              "__retnl"})},
+         seq({taking(3), first, element, element, end, releasing(3), "__retnl"})},
         {"CSEVALPTRARRAY of address 0: no walk",
          calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(empty, one, block); }),
-         seq({taking(3), CUT_POINTER, NUMBER, "__conRelease", releasing(3), "__retnl"})},
+         seq({taking(3), first, releasing(3), "__retnl"})},
     });
     EXPECT_EQ(2, evaluated);
 }
