@@ -73,7 +73,8 @@ template <Kind K> void __cdecl structCalls(XppParamList list) {
     ContainerHandle image = __conArrayGet(descriptor, 0, 1, 1, 0);
     unsigned long rows = 0;
     __conSizeA(descriptor, &rows, 0);
-    unsigned long next = static_cast<unsigned long>(number(descriptor, 1, 2)) + 1;
+    long row = number(descriptor, 1, 2) + 1;
+    unsigned long next = static_cast<unsigned long>(row);
     unsigned long elements = 0;
     __conSizeA(descriptor, &elements, next, 0);
     number(descriptor, next, 1);
@@ -125,11 +126,7 @@ template <Kind K> void __cdecl structCalls(XppParamList list) {
     std::memcpy(at + end, member, length);
     __conUnlockC(image);
     __conArrayPut(descriptor, image, 1, 1, 0);
-    ContainerHandle counter = __conArrayGet(descriptor, 0, 1, 2, 0);
-    long row = 0;
-    __conGetNL(counter, &row);
-    __conPutNL(counter, ++row);
-    put(descriptor, 1, 2, counter);
+    put(descriptor, 1, 2, __conPutNL(0, row));
     put(descriptor, static_cast<unsigned long>(row), 1, __conPutNL(0, static_cast<long>(flags)));
     put(descriptor, static_cast<unsigned long>(row), 2, __conPutNL(0, static_cast<long>(length)));
     put(descriptor, static_cast<unsigned long>(row), 3,
@@ -167,10 +164,7 @@ template <Kind K> void __cdecl extractCalls(XppParamList list) {
     long offset = 0;
     for (unsigned long earlier = 2; earlier < row; ++earlier)
         offset += number(descriptor, earlier, 2);
-    h = __conArrayGet(descriptor, 0, 1, 2, 0);
-    __conGetNL(h, &counter);
-    __conPutNL(h, counter - 1);
-    put(descriptor, 1, 2, h);
+    put(descriptor, 1, 2, __conPutNL(0, counter - 1));
 
     const char* at = bytes + offset;
     long word = 0;

@@ -11,6 +11,7 @@ namespace {
 
 // The member the next extraction takes, and where its bytes start.
 struct Extraction {
+    long counter;
     unsigned long row;
     csx::MemberRow member;
     long long offset;
@@ -28,23 +29,22 @@ long long memberOffset(ContainerHandle descriptor, unsigned long row) {
 
 // Only a full descriptor gives members back: its last row is filled and the
 // row counter names a member row.
-bool nextRow(ContainerHandle descriptor, unsigned long* row) {
+bool nextRow(ContainerHandle descriptor, Extraction* next) {
     unsigned long rows = 0;
-    long counter = 0;
     __conSizeA(descriptor, &rows, 0);
-    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, &counter))
+    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, &next->counter))
         return false;
-    if (counter < 2 || static_cast<unsigned long>(counter) > rows)
+    if (next->counter < 2 || static_cast<unsigned long>(next->counter) > rows)
         return false;
     if (!csx::rowFilled(descriptor, rows))
         return false;
-    *row = rows - static_cast<unsigned long>(counter) + 2;
+    next->row = rows - static_cast<unsigned long>(next->counter) + 2;
     return true;
 }
 
 // The next member, when it was filled and its bytes lie wholly in the image.
 bool nextMember(ContainerHandle descriptor, unsigned long imageLength, Extraction* next) {
-    if (!nextRow(descriptor, &next->row) || !csx::readRow(descriptor, next->row, &next->member))
+    if (!nextRow(descriptor, next) || !csx::readRow(descriptor, next->row, &next->member))
         return false;
     if (!(next->member.flags & csx::MEMBER_KINDS))
         return false;
@@ -99,7 +99,7 @@ ContainerHandle extractMember(ContainerHandle descriptor, const char* image,
     Extraction next;
     if (!nextMember(descriptor, imageLength, &next))
         return 0;
-    csx::moveRowCounter(descriptor, -1);
+    csx::setRowCounter(descriptor, next.counter - 1);
     return memberValue(image + next.offset, next.member);
 }
 

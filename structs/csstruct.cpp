@@ -23,15 +23,14 @@ long lengthParam(XppParamList list) {
 // descriptor, or one already being extracted, takes no more members. The row
 // must also have its holder element, or a value cell or string copy made for
 // the member would be held by nothing.
-bool roomForMember(ContainerHandle descriptor) {
+bool roomForMember(ContainerHandle descriptor, long* counter) {
     unsigned long rows = 0;
-    long counter = 0;
     __conSizeA(descriptor, &rows, 0);
-    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, &counter))
+    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, counter))
         return false;
-    if (counter < 1 || static_cast<unsigned long>(counter) >= rows)
+    if (*counter < 1 || static_cast<unsigned long>(*counter) >= rows)
         return false;
-    unsigned long row = static_cast<unsigned long>(counter) + 1;
+    unsigned long row = static_cast<unsigned long>(*counter) + 1;
     unsigned long elements = 0;
     if (__conSizeA(descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
@@ -59,21 +58,29 @@ bool appendBytes(ContainerHandle image, const char* bytes, unsigned long availab
     return grown;
 }
 
+// Where a member goes: the descriptor, its image and the row counter as read
+// when the room was checked.
+struct Target {
+    ContainerHandle descriptor;
+    ContainerHandle image;
+    long counter;
+};
+
 // Appends the member's bytes, then records the image, the row counter and the
 // member row, in that order. Nothing is recorded when the append fails.
-bool record(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
-            unsigned long available, const csx::MemberRow& member) {
-    if (!appendBytes(image, bytes, available, static_cast<unsigned long>(member.length)))
+bool record(const Target& to, const char* bytes, unsigned long available,
+            const csx::MemberRow& member) {
+    if (!appendBytes(to.image, bytes, available, static_cast<unsigned long>(member.length)))
         return false;
-    __conArrayPut(descriptor, image, csx::HEADER_ROW, csx::IMAGE, 0);
-    long row = csx::moveRowCounter(descriptor, 1);
-    csx::writeRow(descriptor, static_cast<unsigned long>(row), member);
+    __conArrayPut(to.descriptor, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
+    long row = to.counter + 1;
+    csx::setRowCounter(to.descriptor, row);
+    csx::writeRow(to.descriptor, static_cast<unsigned long>(row), member);
     return true;
 }
 
-bool recordWord(ContainerHandle descriptor, ContainerHandle image, unsigned long word,
-                const csx::MemberRow& member) {
-    return record(descriptor, image, reinterpret_cast<const char*>(&word), csx::WORD_BYTES, member);
+bool recordWord(const Target& to, unsigned long word, const csx::MemberRow& member) {
+    return record(to, reinterpret_cast<const char*>(&word), csx::WORD_BYTES, member);
 }
 
 long scalarValue(ContainerHandle value, unsigned long flags) {
@@ -89,7 +96,7 @@ long scalarValue(ContainerHandle value, unsigned long flags) {
 
 // A numeric or logical variable by reference: a locked value cell starting
 // with the variable's value stands in for it.
-bool addCell(ContainerHandle descriptor, ContainerHandle image, long word, unsigned long flags) {
+bool addCell(const Target& to, long word, unsigned long flags) {
     MomHandle cell = __momAlloc(csx::WORD_BYTES);
     if (!cell)
         return false;
@@ -97,7 +104,7 @@ bool addCell(ContainerHandle descriptor, ContainerHandle image, long word, unsig
     if (address) {
         memcpy(address, &word, csx::WORD_BYTES);
         csx::MemberRow member = {flags | csx::CELL_MARKER, csx::WORD_BYTES, cell};
-        if (recordWord(descriptor, image, reinterpret_cast<unsigned long>(address), member))
+        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __momUnlock(cell);
     }
@@ -105,19 +112,17 @@ bool addCell(ContainerHandle descriptor, ContainerHandle image, long word, unsig
     return false;
 }
 
-bool addScalar(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
-               unsigned long flags) {
+bool addScalar(const Target& to, ContainerHandle value, bool byRef, unsigned long flags) {
     long word = scalarValue(value, flags);
     if (byRef)
-        return addCell(descriptor, image, word, flags);
+        return addCell(to, word, flags);
     csx::MemberRow member = {flags, csx::WORD_BYTES, 0};
-    return recordWord(descriptor, image, static_cast<unsigned long>(word), member);
+    return recordWord(to, static_cast<unsigned long>(word), member);
 }
 
 // A character variable by reference: a write-locked copy of the whole string
 // stands in for it, so C code can write into it without touching the variable.
-bool addCopy(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
-             unsigned long size, unsigned long flags) {
+bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned long flags) {
     ContainerHandle copy = __conPutCL(0, bytes, size);
     if (!copy)
         return false;
@@ -125,7 +130,7 @@ bool addCopy(ContainerHandle descriptor, ContainerHandle image, const char* byte
     unsigned long length = 0;
     if (__conWLockC(copy, &address, &length) == 0) {
         csx::MemberRow member = {flags | csx::COPY_MARKER, csx::WORD_BYTES, copy};
-        if (recordWord(descriptor, image, reinterpret_cast<unsigned long>(address), member))
+        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __conUnlockC(copy);
     }
@@ -135,33 +140,32 @@ bool addCopy(ContainerHandle descriptor, ContainerHandle image, const char* byte
 
 // A character value by value: nLength bytes when it is at least 1, else the
 // whole string; an nLength past the string's end is filled with zero bytes.
-bool addText(ContainerHandle descriptor, ContainerHandle image, const char* bytes,
-             unsigned long size, unsigned long flags, long nLength) {
+bool addText(const Target& to, const char* bytes, unsigned long size, unsigned long flags,
+             long nLength) {
     long length = nLength >= 1 ? nLength : static_cast<long>(size);
     if (length == 0)
         return false;
     csx::MemberRow member = {flags, length, 0};
-    return record(descriptor, image, bytes, size, member);
+    return record(to, bytes, size, member);
 }
 
-bool addString(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
-               unsigned long flags, long nLength) {
+bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
+               long nLength) {
     unsigned long size = 0;
     const char* bytes = csx::lockForReading(value, &size);
     if (!bytes)
         return false;
-    bool added = byRef ? addCopy(descriptor, image, bytes, size, flags)
-                       : addText(descriptor, image, bytes, size, flags, nLength);
+    bool added = byRef ? addCopy(to, bytes, size, flags) : addText(to, bytes, size, flags, nLength);
     __conUnlockC(value);
     return added;
 }
 
-bool addKind(ContainerHandle descriptor, ContainerHandle image, ContainerHandle value, bool byRef,
-             unsigned long flags, long nLength) {
+bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
+             long nLength) {
     if (flags & (XPP_NUMERIC | XPP_LOGICAL))
-        return addScalar(descriptor, image, value, byRef, flags);
+        return addScalar(to, value, byRef, flags);
     if (flags & XPP_CHARACTER)
-        return addString(descriptor, image, value, byRef, flags, nLength);
+        return addString(to, value, byRef, flags, nLength);
     return false;
 }
 
@@ -169,12 +173,12 @@ bool addValue(ContainerHandle descriptor, ContainerHandle value, bool byRef, lon
     unsigned long flags = 0;
     if (__conType(value, &flags) != 0)
         return false;
-    ContainerHandle image = __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0);
-    if (!image)
+    Target to = {descriptor, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
+    if (!to.image)
         return false;
     bool added =
-        roomForMember(descriptor) && addKind(descriptor, image, value, byRef, flags, nLength);
-    __conRelease(image);
+        roomForMember(descriptor, &to.counter) && addKind(to, value, byRef, flags, nLength);
+    __conRelease(to.image);
     return added;
 }
 

@@ -46,14 +46,10 @@ bool readNumber(ContainerHandle descriptor, unsigned long row, int element, long
     return read;
 }
 
-long moveRowCounter(ContainerHandle descriptor, long delta) {
-    ContainerHandle counter = __conArrayGet(descriptor, 0, HEADER_ROW, ROW_COUNTER, 0);
-    long count = 0;
-    __conGetNL(counter, &count);
-    count += delta;
-    __conPutNL(counter, count);
-    putElement(descriptor, HEADER_ROW, ROW_COUNTER, counter);
-    return count;
+void setRowCounter(ContainerHandle descriptor, long count) {
+    ContainerHandle counter = __conPutNL(0, count);
+    if (counter)
+        putElement(descriptor, HEADER_ROW, ROW_COUNTER, counter);
 }
 
 bool rowFilled(ContainerHandle descriptor, unsigned long row) {

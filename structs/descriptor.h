@@ -44,8 +44,8 @@ ContainerHandle descriptorParam(XppParamList list);
 // or it is not numeric.
 bool readNumber(ContainerHandle descriptor, unsigned long row, int element, long* value);
 
-// Adds delta to the row counter and returns the new count.
-long moveRowCounter(ContainerHandle descriptor, long delta);
+// Stores a new row counter; the caller read the old one when it checked the row.
+void setRowCounter(ContainerHandle descriptor, long count);
 
 // A row whose flags name no member kind was never filled.
 bool rowFilled(ContainerHandle descriptor, unsigned long row);

@@ -44,8 +44,8 @@ const std::string READ_NUMBER = "__conArrayGet __conGetNL __conRelease";
 const std::string ROOM = seq({"__conSizeA", READ_NUMBER, "__conSizeA", READ_NUMBER});
 // The image grown and the member's bytes copied in.
 const std::string APPEND = "__conSizeC __conResizeC __conWLockC __conUnlockC";
-// The row counter read, moved by one and put back.
-const std::string MOVE_COUNTER = "__conArrayGet __conGetNL __conPutNL __conArrayPut __conRelease";
+// The row counter, known from the room test, put back moved by one.
+const std::string MOVE_COUNTER = "__conPutNL __conArrayPut __conRelease";
 // Flags and length as integers, the holder as a floating numeric.
 const std::string FILL_ROW = "__conPutNL __conArrayPut __conRelease __conPutNL __conArrayPut "
                              "__conRelease __conPutND __conArrayPut __conRelease";
