@@ -134,12 +134,16 @@ struct Binding {
 enum class HandleKind : unsigned char { Container = 1, Memory = 2 };
 
 const unsigned long FIRST_HANDLE = 0x80000001ul;
+const unsigned long KIND_WINDOW = 1ul << 20;
 
 struct State {
     std::mutex mutex;
 
     unsigned long next = FIRST_HANDLE;
-    std::vector<HandleKind> issued; // kind of every handle issued, from FIRST_HANDLE on
+    // Kinds of the last KIND_WINDOW handles issued, by handle modulo the
+    // window: enough to name a wrong-kind handle, and flat however long a
+    // program runs.
+    std::vector<HandleKind> issued = std::vector<HandleKind>(KIND_WINDOW);
     std::unordered_map<unsigned long, std::unique_ptr<Container>> containers;
     std::unordered_map<unsigned long, std::unique_ptr<MemoryBlock>> blocks;
     // Released or freed while locked: kept so pinned bytes stay readable.
@@ -195,7 +199,6 @@ unsigned long enter(HandleKind kind, Table& table, Entry entry) {
     try {
         table.emplace(h, std::move(entry));
     } catch (...) {
-        s.issued.pop_back();
         --s.next;
         throw;
     }

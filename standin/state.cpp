@@ -141,7 +141,7 @@ bool takeFailure(int operation) {
 
 unsigned long issue(HandleKind kind) {
     State& s = state();
-    s.issued.push_back(kind);
+    s.issued[(s.next - FIRST_HANDLE) % KIND_WINDOW] = kind;
     return s.next++;
 }
 
@@ -155,7 +155,10 @@ std::string deadReason(unsigned long h, HandleKind wanted, const char* released)
     State& s = state();
     if (h < FIRST_HANDLE || h >= s.next)
         return "never issued";
-    if (s.issued[h - FIRST_HANDLE] != wanted)
+    // Handles older than the window were released long ago; their kind is gone.
+    if (s.next - h > KIND_WINDOW)
+        return released;
+    if (s.issued[(h - FIRST_HANDLE) % KIND_WINDOW] != wanted)
         return wanted == HandleKind::Container ? "is a memory block, not a container"
                                                : "is a container, not a memory block";
     return released;

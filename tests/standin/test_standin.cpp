@@ -242,6 +242,19 @@ TEST_F(Standin, HandlesComeFromOneCounterAtOrAbove2To31) {
     xhClearFaults();
 }
 
+// The kind of a handle is remembered for the last 2^20 handles only, so the
+// record stays flat; an older dead handle is still a fault, named released.
+TEST_F(Standin, KindsOfOldHandlesAreForgotten) {
+    MomHandle m = __momAlloc(4);
+    __momFree(m);
+    for (long i = 0; i < (1l << 20); ++i)
+        __conRelease(__conNew(0));
+    long n;
+    EXPECT_NE(0, __conGetNL(m, &n));
+    EXPECT_EQ("__conGetNL: handle " + hex(m) + " already released", lastFault());
+    xhClearFaults();
+}
+
 TEST_F(Standin, ReleaseFaultsNameTheHandle) {
     ContainerHandle h = __conPutNL(0, 1);
     __conRelease(h);
