@@ -101,25 +101,6 @@ void expectFlat(const Figures& before, const Figures& after, const char* what) {
         << what << ": private memory " << before.memoryKiB << " -> " << after.memoryKiB << " KiB";
 }
 
-// How many handles the runtime has issued: it numbers them from 0x80000001 on.
-unsigned long handlesIssued() {
-    ContainerHandle h = __conNew(0);
-    __conRelease(h);
-    return h - 0x80000000ul;
-}
-
-// The runtime records every handle it issues in a table that doubles when it
-// fills up. Issuing handles until just past a doubling leaves at least
-// headroom entries free, so that a loop which issues fewer does not see the
-// table grow and take its growth for a leak.
-void makeRoomForHandles(unsigned long headroom) {
-    unsigned long step = 1;
-    while (step < headroom || step < handlesIssued())
-        step *= 2;
-    while (handlesIssued() <= step)
-        continue;
-}
-
 // The registration at index: of this instance, twelve entries, its first
 // callback answered; active while loaded, and once unloaded its second
 // callback answered too.
@@ -270,14 +251,9 @@ TEST_F(Loads, CyclesWithThreadsBetweenThemLeaveNothingBehind) {
     std::unique_ptr<Lingering> aliveAtUnload, aliveAtLoad;
     long passingThreads = 0, earlyThreads = 0;
 
-    unsigned long issuedAtStart = handlesIssued();
-
     for (long i = 0;; ++i) {
-        if (i == warmUp) {
-            unsigned long perCycle = (handlesIssued() - issuedAtStart) / warmUp + 1;
-            makeRoomForHandles(2 * perCycle * static_cast<unsigned long>(cycles));
+        if (i == warmUp)
             before = figures();
-        }
         if (i == warmUp + cycles) {
             after = figures();
             break;
