@@ -760,9 +760,8 @@ void printTables() {
                     static_cast<long long>(m.after - m.before), m.committedBefore, m.committedAfter,
                     static_cast<long long>(m.committedAfter - m.committedBefore));
         long long grown = static_cast<long long>(m.after - m.before);
-        std::printf("%-22s %.3f bytes per handle issued, the size of the stand-in's record of "
-                    "every handle's kind\n",
-                    "", m.handlesIssued ? static_cast<double>(grown) / m.handlesIssued : 0.0);
+        std::printf("%-22s %.3f bytes of growth per handle issued\n", "",
+                    m.handlesIssued ? static_cast<double>(grown) / m.handlesIssued : 0.0);
         std::printf("%-22s handles issued %lu; live containers %ld -> %ld, memory blocks %ld -> "
                     "%ld, locks %ld -> %ld\n",
                     "", m.handlesIssued, m.countsBefore.containers, m.countsAfter.containers,
