@@ -21,6 +21,8 @@ run() {
 }
 
 run 1 "normal"
+# What the robustness tests tried, as docs/robustness.md quotes it.
+grep -E '^\[figures\]' "$log" || true
 
 run 2 "guard pages (XPPRT1_GUARD=1)" XPPRT1_GUARD=1
 # Each test program reports what it guarded when it ends.
