@@ -22,17 +22,7 @@ for arg in "$@"; do
 done
 
 # The plot needs python3 alone (its PNG is written with the standard library).
-if ! command -v python3 >/dev/null; then
-    install="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends python3"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The benchmark's plot needs python3. Run:" >&2
-        echo "  sudo sh -c '$install'" >&2
-        exit 1
-    fi
-    echo "Installing python3 ..."
-    sh -c "$install" >/dev/null
-fi
-
+bash scripts/setup.sh python3
 source scripts/build.sh
 mkdir -p build/bench
 (cd build/bin && wine csx_bench.exe --json ../bench/results.json ${pass[@]+"${pass[@]}"}) |

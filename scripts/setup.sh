@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs what building and running csx needs on Debian 12, when it is missing:
 # the MinGW-w64 i686 toolchain, Wine with its 32-bit part, CMake and GoogleTest.
+#   bash scripts/setup.sh [python3]   # python3 too, for the benchmark's plot
 set -euo pipefail
 
 packages=(g++-mingw-w64-i686 wine wine32:i386 cmake googletest)
+python=0
+if [ "${1:-}" = python3 ]; then
+    python=1
+    packages+=(python3)
+fi
 
 missing() {
+    [ "$python" = 0 ] || command -v python3 >/dev/null || return 0
     command -v i686-w64-mingw32-g++-posix >/dev/null || return 0
     command -v i686-w64-mingw32-dlltool >/dev/null || return 0
     command -v wine >/dev/null || return 0

@@ -7,22 +7,14 @@
 #include <limits>
 
 #include "memory_test.h"
+#include "support/bytes.h"
 
 namespace {
 
 using namespace memtest;
 
-unsigned long at(const void* p) {
-    return reinterpret_cast<unsigned long>(p);
-}
-
-// A 32-bit value as C stores it, low byte first.
-std::string le32(unsigned long value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
+using csxtest::at;
+using csxtest::le32;
 
 // 16, 2^32 - 1, 513, 0x12345678.
 const unsigned char words[] = {0x10, 0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -27,23 +28,9 @@ const char readable[8] = {'A', 'B', '\0', 'C', 'D', '\xFF', '\xFF', '\0'};
 // element, then the terminating 0.
 const unsigned long pointerArray[2] = {0x12345678ul, 0};
 
-unsigned long at(const void* p) {
-    return reinterpret_cast<unsigned long>(p);
-}
-
-std::string le32(unsigned long value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-unsigned long fromLe32(const std::string& bytes) {
-    unsigned long value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-    return value;
-}
+using csxtest::at;
+using csxtest::fromLe32;
+using csxtest::le32;
 
 // A number's low 32 bits after truncation toward zero; 0 for NaN and for
 // magnitudes of 2^63 or more. The runtime reads numbers as 32-bit integers by

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/library.h"
 #include "support/runtime_test.h"
 
@@ -114,19 +115,7 @@ long signed32(unsigned long bits) {
     return static_cast<long>(bits);
 }
 
-unsigned long wordAt(const std::string& bytes, size_t offset) {
-    unsigned long v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(bytes[offset + i]);
-    return v;
-}
-
-std::string le32(unsigned long v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
+using csxtest::le32;
 
 // SUBSTR as the runtime answers it.
 std::string substr(const std::string& text, long start, bool hasCount, long count) {
@@ -490,7 +479,7 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
         m.handle = static_cast<unsigned long>(static_cast<long>(s.d.at(row, 3).nd()));
         std::string image = s.d.at(1, 1).bytes();
         if (image.size() >= s.image.size() + 4) {
-            m.at = reinterpret_cast<char*>(wordAt(image, s.image.size()));
+            m.at = reinterpret_cast<char*>(csxtest::fromLe32(image, s.image.size()));
             m.bytes = image.substr(s.image.size(), 4);
         }
         EXPECT_NE(nullptr, m.at) << history();
@@ -638,7 +627,7 @@ Expected Sequence::expectExtract(const Shadow& s, const std::string& image) cons
         std::string bytes = m.byRef ? m.held : image.substr(off, m.length);
         return {false, Value::str(bytes).text()};
     }
-    unsigned long word = m.byRef ? wordAt(m.held, 0) : wordAt(image, off);
+    unsigned long word = m.byRef ? csxtest::fromLe32(m.held, 0) : csxtest::fromLe32(image, off);
     if (m.kind == Kind::Logical)
         return {false, word ? ".T." : ".F."};
     return {false, Value::num(signed32(word)).text()};
@@ -863,7 +852,7 @@ void Sequence::stepReaders() {
         Value p = Value::num(pos), st = Value::num(start), c = Value::num(count);
         std::string four = substr(s->image, pos, true, 4);
         four.resize(4, '\0');
-        EXPECT_EQ(unsignedText(wordAt(four, 0)),
+        EXPECT_EQ(unsignedText(csxtest::fromLe32(four, 0)),
                   callOp("CSEXPOINTER", {{&image, false}, {&p, false}}).text())
             << history();
         std::vector<Arg> args = {{&image, false}, {&st, false}};
@@ -903,7 +892,8 @@ void Sequence::stepReaders() {
             << history();
     }
     if (m.kind != Kind::Character) {
-        EXPECT_EQ(unsignedText(wordAt(m.held, 0)), callOp("CSDEREFERENCE", {{&a, false}}).text())
+        EXPECT_EQ(unsignedText(csxtest::fromLe32(m.held, 0)),
+                  callOp("CSDEREFERENCE", {{&a, false}}).text())
             << history();
     }
     Value zero = Value::num(0);

@@ -18,6 +18,7 @@
 
 #include "callbacks/support.h"
 #include "structs/structs_test.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -178,11 +179,6 @@ std::vector<unsigned long> trampolines() {
     return all;
 }
 
-void le32(std::string& bytes, size_t offset, unsigned long value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
 // One round of the trampolines: the thread's name stored, the trampoline of
 // the round's code called with arguments that carry k, the result checked.
 // Every eighth round the name is cleared first and the call must reach nothing.
@@ -233,7 +229,7 @@ void buildAndExtract(int k, long r) {
     *reinterpret_cast<long*>(structtest::pointer(image, refs)) = k * 7777L + r;
     structtest::pointer(image, refs + 4)[0] = static_cast<char>('A' + k);
     *reinterpret_cast<long*>(structtest::pointer(image, refs + 8)) = r % 2 ? 0 : 5;
-    le32(image, 0, static_cast<unsigned long>(k * 3L + r));
+    image.replace(0, 4, csxtest::le32(static_cast<unsigned long>(k * 3L + r)));
     Value written = Value::str(image);
 
     const std::string expected[6] = {
