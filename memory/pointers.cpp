@@ -2,7 +2,8 @@
 // pointers cut out of buffers and read from memory, built from the runtime's
 // SUBSTR, BIN2U and EVAL and from one another. Arguments are not examined:
 // each goes on, as the caller gave it, to the runtime function that uses it,
-// and a wrong one meets that function's own error handling.
+// and a wrong one meets that function's own error handling. (CSDEREFERENCE's
+// address goes to STRINGOF's reading, which takes only a number.)
 //
 // When a runtime call fails (its error has been through the runtime's error
 // handling by then), nothing further is called for it: CSEXVALUE,

@@ -21,8 +21,8 @@ long lengthParam(XppParamList list) {
 
 // The row the next member goes into must exist and be empty: a full
 // descriptor, or one already being extracted, takes no more members. The row
-// must also have its holder element, or a value cell or string copy made for
-// the member would be held by nothing.
+// must also have all three elements, or a value cell or string copy made for
+// the member would be held by nothing. counter gets the row counter read.
 bool roomForMember(ContainerHandle descriptor, long* counter) {
     unsigned long rows = 0;
     __conSizeA(descriptor, &rows, 0);
