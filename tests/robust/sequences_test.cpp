@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "structs/structs_test.h"
 #include "support/bytes.h"
 #include "support/library.h"
 #include "support/runtime_test.h"
@@ -143,21 +144,7 @@ std::string unsignedText(unsigned long v) {
 // ---------------------------------------------------------------------------
 // Calls by name.
 
-struct Arg {
-    const Value* value;
-    bool byRef;
-};
-
-Value callOp(const char* name, const std::vector<Arg>& args) {
-    xh::Call call;
-    for (const Arg& a : args) {
-        if (a.byRef)
-            call.ref(*a.value);
-        else
-            call.arg(*a.value);
-    }
-    return csxtest::call(call, name);
-}
+using structtest::Arg;
 
 // Whether the failure armed with xhFailNext was met: if not, it is still
 // waiting and meets this probe instead, which clears it.
@@ -373,7 +360,7 @@ void Sequence::stepInit() {
         long n = -rng_.range(1, 5);
         note("CSINIT(" + std::to_string(n) + ")");
         Value count = Value::num(n);
-        EXPECT_EQ("NIL", callOp("CSINIT", {{&count, false}}).text());
+        EXPECT_EQ("NIL", structtest::run("CSINIT", {{&count, false}}).text());
         return;
     }
     long n = rng_.chance(85)   ? rng_.range(0, 6)
@@ -388,7 +375,7 @@ void Sequence::stepInit() {
         n = 0;
     note("CSINIT(" + count.text() + ")");
     auto s = std::make_unique<Shadow>();
-    s->d = callOp("CSINIT", {{&count, false}});
+    s->d = structtest::run("CSINIT", {{&count, false}});
     s->n = n;
     ASSERT_TRUE(s->d.type() & XPP_ARRAY) << "CSINIT gave " << s->d.text();
     live_.push_back(std::move(s));
@@ -452,7 +439,7 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
 
     if (armed_)
         xhFailNext(armed_);
-    Value result = callOp("CSSTRUCT", args);
+    Value result = structtest::run("CSSTRUCT", args);
     if (armed_ && struck(armed_)) {
         // A failure met is a refusal that changes nothing.
         ++tally.struck;
@@ -559,7 +546,7 @@ void Sequence::stepAdd(int inject) {
             args.push_back({nLength.get(), false});
         xhFailLater(fail, skip);
         ++tally.injected;
-        EXPECT_EQ(".F.", callOp("CSSTRUCT", args).text()) << history();
+        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", args).text()) << history();
         EXPECT_EQ(text, value.text()) << history();
         return;
     }
@@ -586,10 +573,10 @@ void Sequence::stepInvalidAdd() {
         Value notArray = form == 4 ? Value::num(5) : Value::str("x");
         Value five = Value::num(5);
         note("CSSTRUCT(" + notArray.text() + ", 5)");
-        EXPECT_EQ(".F.", callOp("CSSTRUCT", {{&notArray, false}, {&five, false}}).text());
-        EXPECT_EQ(".F.", callOp("CSSTRUCT", {}).text());
+        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {{&notArray, false}, {&five, false}}).text());
+        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {}).text());
         if (s) {
-            EXPECT_EQ(".F.", callOp("CSSTRUCT", {{&s->d, false}}).text()) << "no value";
+            EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {{&s->d, false}}).text()) << "no value";
         }
         return;
     }
@@ -606,7 +593,7 @@ void Sequence::stepAccess() {
         return;
     bool byRef = rng_.chance(30);
     note(std::string("CSACCESS(") + (byRef ? "@" : "") + "d" + std::to_string(s->n) + ")");
-    Value image = callOp("CSACCESS", {{&s->d, byRef}});
+    Value image = structtest::run("CSACCESS", {{&s->d, byRef}});
     EXPECT_TRUE(image.type() & XPP_CHARACTER) << image.text() << "\n" << history();
     EXPECT_EQ(s->image, image.bytes()) << history();
 }
@@ -703,7 +690,7 @@ void Sequence::extract(Shadow& s, const Value* second, bool replaces, int failLo
     }
     if (armed_ && !failLock)
         xhFailNext(armed_);
-    Value got = callOp("CSEXTRACT", args);
+    Value got = structtest::run("CSEXTRACT", args);
     if (armed_ && !failLock && struck(armed_)) {
         ++tally.struck;
         e = {true, "NIL"};
@@ -775,7 +762,7 @@ void Sequence::drain(Shadow& s) {
         if (s.extracted == before)
             return;
     }
-    Value nil = callOp("CSEXTRACT", {{&s.d, false}});
+    Value nil = structtest::run("CSEXTRACT", {{&s.d, false}});
     EXPECT_EQ("NIL", nil.text()) << "a spent descriptor gave a value\n" << history();
 }
 
@@ -828,12 +815,14 @@ void Sequence::stepReaders() {
         Value v = numberValue(&d, &isReal);
         note("BYTEOF/WORDOF/LOGICOF(" + v.text() + ")");
         unsigned long bits = modular(d);
-        EXPECT_EQ(std::to_string(bits & 0xFF), callOp("BYTEOF", {{&v, false}}).text()) << history();
-        EXPECT_EQ(std::to_string(bits & 0xFFFF), callOp("WORDOF", {{&v, false}}).text())
+        EXPECT_EQ(std::to_string(bits & 0xFF), structtest::run("BYTEOF", {{&v, false}}).text())
             << history();
-        EXPECT_EQ(bits ? ".T." : ".F.", callOp("LOGICOF", {{&v, false}}).text()) << history();
+        EXPECT_EQ(std::to_string(bits & 0xFFFF), structtest::run("WORDOF", {{&v, false}}).text())
+            << history();
+        EXPECT_EQ(bits ? ".T." : ".F.", structtest::run("LOGICOF", {{&v, false}}).text())
+            << history();
         Value yes = Value::logical(true);
-        EXPECT_EQ("NIL", callOp("LOGICOF", {{&yes, false}}).text());
+        EXPECT_EQ("NIL", structtest::run("LOGICOF", {{&yes, false}}).text());
         return;
     }
     Shadow* s = pick();
@@ -853,12 +842,12 @@ void Sequence::stepReaders() {
         std::string four = substr(s->image, pos, true, 4);
         four.resize(4, '\0');
         EXPECT_EQ(unsignedText(csxtest::fromLe32(four, 0)),
-                  callOp("CSEXPOINTER", {{&image, false}, {&p, false}}).text())
+                  structtest::run("CSEXPOINTER", {{&image, false}, {&p, false}}).text())
             << history();
         std::vector<Arg> args = {{&image, false}, {&st, false}};
         if (hasCount)
             args.push_back({&c, false});
-        Value cut = callOp("CSEXVALUE", args);
+        Value cut = structtest::run("CSEXVALUE", args);
         EXPECT_EQ(Value::str(substr(s->image, start, hasCount, count)).text(), cut.text())
             << history();
         return;
@@ -884,20 +873,21 @@ void Sequence::stepReaders() {
     Value a = Value::real(held);
     note("STRINGOF/CSDEREFERENCE(" + a.text() + ")");
     Value length = Value::num(static_cast<long>(m.held.size()));
-    EXPECT_EQ(Value::str(m.held).text(), callOp("STRINGOF", {{&a, false}, {&length, false}}).text())
+    EXPECT_EQ(Value::str(m.held).text(),
+              structtest::run("STRINGOF", {{&a, false}, {&length, false}}).text())
         << history();
     if (m.held.find('\0') != std::string::npos) {
         EXPECT_EQ(Value::str(m.held.substr(0, m.held.find('\0'))).text(),
-                  callOp("STRINGOF", {{&a, false}}).text())
+                  structtest::run("STRINGOF", {{&a, false}}).text())
             << history();
     }
     if (m.kind != Kind::Character) {
         EXPECT_EQ(unsignedText(csxtest::fromLe32(m.held, 0)),
-                  callOp("CSDEREFERENCE", {{&a, false}}).text())
+                  structtest::run("CSDEREFERENCE", {{&a, false}}).text())
             << history();
     }
     Value zero = Value::num(0);
-    EXPECT_EQ("\"\"", callOp("STRINGOF", {{&zero, false}, {&length, false}}).text());
+    EXPECT_EQ("\"\"", structtest::run("STRINGOF", {{&zero, false}, {&length, false}}).text());
 }
 
 // CSEVALPTRARRAY over a pointer array laid out here, its address in a buffer.
@@ -923,7 +913,8 @@ void Sequence::stepPointerArray() {
     });
     Value block = f.block();
     note("CSEVALPTRARRAY over " + std::to_string(nullArray ? 0 : count) + " elements");
-    Value got = callOp("CSEVALPTRARRAY", {{&buffer, false}, {&position, false}, {&block, false}});
+    Value got =
+        structtest::run("CSEVALPTRARRAY", {{&buffer, false}, {&position, false}, {&block, false}});
     long expected = nullArray ? 0 : count;
     EXPECT_EQ(std::to_string(expected), got.text()) << history();
     ASSERT_EQ(static_cast<size_t>(expected), seen.size()) << history();
@@ -1179,13 +1170,13 @@ void Sequence::stepBadArguments() {
     note("CSACCESS/CSEXTRACT without a descriptor");
     Value five = Value::num(5), x = Value::str("x");
     for (const char* name : {"CSACCESS", "CSEXTRACT"}) {
-        EXPECT_EQ("NIL", callOp(name, {}).text()) << name;
-        EXPECT_EQ("NIL", callOp(name, {{&five, false}}).text()) << name;
-        EXPECT_EQ("NIL", callOp(name, {{&x, false}, {&x, false}}).text()) << name;
+        EXPECT_EQ("NIL", structtest::run(name, {}).text()) << name;
+        EXPECT_EQ("NIL", structtest::run(name, {{&five, false}}).text()) << name;
+        EXPECT_EQ("NIL", structtest::run(name, {{&x, false}, {&x, false}}).text()) << name;
     }
     Value nothing;
-    EXPECT_EQ("NIL", callOp("STRINGOF", {{&x, false}}).text());
-    EXPECT_EQ("NIL", callOp("BYTEOF", {{&nothing, false}}).text());
+    EXPECT_EQ("NIL", structtest::run("STRINGOF", {{&x, false}}).text());
+    EXPECT_EQ("NIL", structtest::run("BYTEOF", {{&nothing, false}}).text());
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 
 namespace structtest {
 
-xh::Value run(const char* name, std::initializer_list<Arg> args) {
+xh::Value run(const char* name, const std::vector<Arg>& args) {
     xh::Call call;
     for (const Arg& arg : args) {
         if (arg.byRef)

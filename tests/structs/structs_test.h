@@ -25,7 +25,7 @@ inline Arg ref(const xh::Value& v) {
 }
 
 // Calls an operation of csx.dll by name; checks it handed back one result.
-xh::Value run(const char* name, std::initializer_list<Arg> args);
+xh::Value run(const char* name, const std::vector<Arg>& args);
 
 // CSINIT(members).
 xh::Value init(long members);
