@@ -1,10 +1,10 @@
 # csx.dll is built from an object library, so tests can link the library's own
 # objects and call its internals directly.
-# Each room lists its own sources, relative to the project root.
-set(CSX_SOURCES)
-foreach(room frame structs memory callbacks)
-  include(${CMAKE_SOURCE_DIR}/${room}/sources.cmake)
-endforeach()
+set(CSX_SOURCES
+    frame/entry.cpp frame/buffer.cpp frame/table.cpp
+    structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csextract.cpp
+    memory/truncate.cpp memory/readers.cpp memory/pointers.cpp
+    callbacks/cscallback.cpp callbacks/trampolines.cpp)
 list(TRANSFORM CSX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 add_library(csx_objects OBJECT ${CSX_SOURCES})

@@ -1,1 +1,0 @@
-list(APPEND CSX_SOURCES callbacks/cscallback.cpp callbacks/trampolines.cpp)

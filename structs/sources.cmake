@@ -1,2 +1,0 @@
-list(APPEND CSX_SOURCES structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp
-     structs/csextract.cpp)
