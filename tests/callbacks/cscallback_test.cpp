@@ -3,27 +3,28 @@
 #include <set>
 #include <string>
 
-#include "support.h"
+#include "support/callbacks.h"
+#include "support/fpu.h"
 
-using cbtest::Callbacks;
-using cbtest::callNative;
-using cbtest::currentControlWord;
-using cbtest::select;
-using cbtest::signatures;
+using csxtest::Callbacks;
+using csxtest::callNative;
+using csxtest::currentControlWord;
+using csxtest::select;
+using csxtest::signatures;
 using xh::Value;
 
 namespace {
 
 // The result of calling the trampoline at address with some arguments.
 unsigned long callSome(unsigned long address, long code) {
-    return callNative(address, cbtest::someArguments(code), currentControlWord()).eax;
+    return callNative(address, csxtest::someArguments(code), currentControlWord()).eax;
 }
 
 } // namespace
 
 TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
     std::set<unsigned long> addresses;
-    for (const cbtest::Signature& s : signatures) {
+    for (const csxtest::Signature& s : signatures) {
         unsigned long address = select("RECORD", s.code);
         EXPECT_NE(0u, address) << "code " << s.code;
         EXPECT_EQ(address, select("OTHER", s.code)) << "code " << s.code << ": same on every call";
@@ -37,10 +38,10 @@ TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
 
 TEST_F(Callbacks, AnAddressIsTheSameOnEveryThread) {
     std::vector<unsigned long> here, there;
-    for (const cbtest::Signature& s : signatures)
+    for (const csxtest::Signature& s : signatures)
         here.push_back(select("RECORD", s.code));
-    cbtest::onNewThread([&] {
-        for (const cbtest::Signature& s : signatures)
+    csxtest::onNewThread([&] {
+        for (const csxtest::Signature& s : signatures)
             there.push_back(select("ELSEWHERE", s.code));
     });
     EXPECT_EQ(here, there);
@@ -65,7 +66,7 @@ TEST_F(Callbacks, ABadOrMissingCodeStillStoresTheName) {
         xh::Call call;
         call.arg(Value::str("RECORD"));
         t.second(call);
-        Value result = cbtest::cscallback(call);
+        Value result = csxtest::cscallback(call);
         EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
         EXPECT_EQ(0.0, result.nd()) << t.what;
         EXPECT_EQ(0u, callSome(address, 401)) << t.what;
@@ -92,7 +93,7 @@ TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
         xh::Call call;
         t.first(call);
         call.arg(Value::num(401));
-        Value result = cbtest::cscallback(call);
+        Value result = csxtest::cscallback(call);
         EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
         EXPECT_EQ(0.0, result.nd()) << t.what;
 
@@ -104,7 +105,7 @@ TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
     }
 
     xh::Call none;
-    Value result = cbtest::cscallback(none);
+    Value result = csxtest::cscallback(none);
     EXPECT_EQ(0.0, result.nd()) << "no parameters at all";
 }
 
@@ -127,16 +128,16 @@ TEST_F(Callbacks, ANameIsCutTo255Characters) {
 
 TEST_F(Callbacks, AThreadWithoutABufferStoresNothingAndCallsNothing) {
     std::vector<unsigned long> addresses;
-    for (const cbtest::Signature& s : signatures)
+    for (const csxtest::Signature& s : signatures)
         addresses.push_back(select("RECORD", s.code));
 
     double selected = -1;
     std::vector<unsigned long> results;
     long runtimeCalls = -1;
-    cbtest::onEarlyThread([&] {
+    csxtest::onEarlyThread([&] {
         xh::Call call;
         call.args(Value::str("RECORD"), Value::num(401));
-        selected = cbtest::cscallback(call).nd();
+        selected = csxtest::cscallback(call).nd();
         long before = xh::counts().calls;
         for (size_t i = 0; i < addresses.size(); ++i)
             results.push_back(callSome(addresses[i], signatures[i].code));

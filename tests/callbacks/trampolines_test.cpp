@@ -4,14 +4,15 @@
 #include <limits>
 #include <string>
 
-#include "support.h"
+#include "support/callbacks.h"
+#include "support/fpu.h"
 
-using cbtest::Callbacks;
-using cbtest::callNative;
-using cbtest::currentControlWord;
-using cbtest::NativeResult;
-using cbtest::select;
-using cbtest::signatures;
+using csxtest::Callbacks;
+using csxtest::callNative;
+using csxtest::currentControlWord;
+using csxtest::NativeResult;
+using csxtest::select;
+using csxtest::signatures;
 using xh::Value;
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(Callbacks, Long4AndShort3NarrowTheirIntegerResults) {
     };
     for (const auto& t : cases) {
         reply = t.answer;
-        NativeResult r = callNative(select("RECORD", t.code), cbtest::someArguments(t.code),
+        NativeResult r = callNative(select("RECORD", t.code), csxtest::someArguments(t.code),
                                     currentControlWord());
         long got = t.code == 200 ? static_cast<short>(r.eax) : static_cast<long>(r.eax);
         EXPECT_EQ(t.expected, got) << "code " << t.code << ", function returned " << t.what;
@@ -151,7 +152,7 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
     // The Ulong trampolines convert a NaN result; CallbackLong4 converts a
     // third argument that fits no signed 32-bit integer.
     for (unsigned short word : words)
-        for (const cbtest::Signature& s : signatures) {
+        for (const csxtest::Signature& s : signatures) {
             bool ulong = s.code > 400;
             reply = [ulong](XppParamList l) {
                 if (ulong)
@@ -159,7 +160,7 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
                 else
                     __retnl(l, 5);
             };
-            std::vector<unsigned long> slots = cbtest::someArguments(s.code);
+            std::vector<unsigned long> slots = csxtest::someArguments(s.code);
             if (s.code == 100)
                 slots[2] = 0xFFFFFFFF;
             calls.clear();
@@ -176,12 +177,12 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
 
 TEST_F(Callbacks, WithoutANameNoTrampolineCallsTheRuntime) {
     std::vector<unsigned long> addresses;
-    for (const cbtest::Signature& s : signatures)
+    for (const csxtest::Signature& s : signatures)
         addresses.push_back(select("RECORD", s.code));
     select("", 401);
     for (size_t i = 0; i < addresses.size(); ++i) {
         long before = xh::counts().calls;
-        NativeResult r = callNative(addresses[i], cbtest::someArguments(signatures[i].code),
+        NativeResult r = callNative(addresses[i], csxtest::someArguments(signatures[i].code),
                                     currentControlWord());
         EXPECT_EQ(0u, r.eax) << "code " << signatures[i].code;
         EXPECT_EQ(before, xh::counts().calls) << "code " << signatures[i].code;
@@ -191,11 +192,11 @@ TEST_F(Callbacks, WithoutANameNoTrampolineCallsTheRuntime) {
 }
 
 TEST_F(Callbacks, AFunctionTheRuntimeCannotCallGivesZeroAndReleasesEverything) {
-    for (const cbtest::Signature& s : signatures) {
+    for (const csxtest::Signature& s : signatures) {
         unsigned long trampoline = select("NO_SUCH_FUNCTION", s.code);
         XhCounts before = xh::counts();
         NativeResult r =
-            callNative(trampoline, cbtest::someArguments(s.code), currentControlWord());
+            callNative(trampoline, csxtest::someArguments(s.code), currentControlWord());
         XhCounts after = xh::counts();
         EXPECT_EQ(0u, r.eax) << "code " << s.code;
         EXPECT_EQ(4L * s.arguments, r.removed) << "code " << s.code;
@@ -213,7 +214,7 @@ TEST_F(Callbacks, ALaterNameRepointsEveryTrampoline) {
     });
     xh::Function gn("G", [&](XppParamList l) {
         ++g;
-        gotByG = cbtest::parameters(l);
+        gotByG = csxtest::parameters(l);
         __retnl(l, 2);
     });
     unsigned long first = select("F", 401);
@@ -234,11 +235,11 @@ TEST_F(Callbacks, ThreadsKeepTheirOwnNames) {
 
     unsigned long onTheirs = 0, onFresh = 99;
     long freshCalls = -1;
-    cbtest::onNewThread([&] {
+    csxtest::onNewThread([&] {
         select("THEIRS", 401);
         onTheirs = callNative(trampoline, {1}, currentControlWord()).eax;
     });
-    cbtest::onNewThread([&] {
+    csxtest::onNewThread([&] {
         long before = xh::counts().calls;
         onFresh = callNative(trampoline, {1}, currentControlWord()).eax;
         freshCalls = xh::counts().calls - before;

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/library.h"
+#include "support/runtime_names.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -35,21 +34,6 @@ std::string upper(std::string s) {
     for (char& c : s)
         c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::set<std::string> runtimeInterface() {
-    std::set<std::string> names;
-    FILE* def = std::fopen(CSX_RUNTIME_DEF, "r");
-    if (!def)
-        return names;
-    char line[256];
-    while (std::fgets(line, sizeof line, def)) {
-        std::string name(line, std::strcspn(line, " \t\r\n;"));
-        if (name.rfind("__", 0) == 0)
-            names.insert(name);
-    }
-    std::fclose(def);
-    return names;
 }
 
 class Image : public csxtest::RuntimeTest {};
@@ -93,8 +77,9 @@ TEST_F(Image, ExportsExactlyTheThirteenOperationsByNameAndOrdinal) {
 
 TEST_F(Image, ImportsOnlyTheRuntimeAndSystemDlls) {
     ASSERT_NE(nullptr, csxtest::library());
-    std::set<std::string> allowed = runtimeInterface();
-    ASSERT_EQ(37u, allowed.size()) << "could not read " << CSX_RUNTIME_DEF;
+    const std::vector<std::string>& names = csxtest::runtimeNames();
+    std::set<std::string> allowed(names.begin(), names.end());
+    ASSERT_EQ(37u, allowed.size()) << "runtime/xpprt1.def as read when the build was configured";
 
     std::set<std::string> dlls;
     auto import =

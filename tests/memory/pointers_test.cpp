@@ -6,15 +6,14 @@
 #include <cstring>
 #include <limits>
 
-#include "memory_test.h"
 #include "support/bytes.h"
+#include "support/calls.h"
+#include "support/fpu.h"
+#include "support/runtime_test.h"
 
 namespace {
 
-using namespace memtest;
-
-using csxtest::at;
-using csxtest::le32;
+using namespace csxtest;
 
 // 16, 2^32 - 1, 513, 0x12345678.
 const unsigned char words[] = {0x10, 0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -42,7 +41,7 @@ long errors() {
     return xh::counts().errors;
 }
 
-class Pointers : public MemoryTest {};
+class Pointers : public LibraryTest {};
 
 } // namespace
 
@@ -104,7 +103,7 @@ TEST_F(Pointers, ExPointerIsBin2uOfFourBytes) {
     std::string image = std::string("\x01\x02\x03\x04\x05\x06", 6);
     for (long position : {1, 3, 4, 6, 7, 0}) {
         xh::Value bytes = run("SUBSTR", {str(image), num(position), num(4)});
-        xh::Value expected = runWith("BIN2U", {&bytes});
+        xh::Value expected = run("BIN2U", {val(bytes)});
         EXPECT_EQ(expected.text(), run("CSEXPOINTER", {str(image), num(position)}).text())
             << "at " << position;
     }
@@ -135,7 +134,7 @@ TEST_F(Pointers, DereferenceIsExPointerOfStringOf) {
     for (const Arg& a : addresses) {
         xh::Value bytes = run("STRINGOF", {a, num(4)});
         xh::Value one = xh::Value::num(1);
-        xh::Value expected = runWith("CSEXPOINTER", {&bytes, &one});
+        xh::Value expected = run("CSEXPOINTER", {val(bytes), val(one)});
         EXPECT_EQ(expected.text(), run("CSDEREFERENCE", {a}).text()) << a.show();
     }
 }
@@ -148,7 +147,7 @@ TEST_F(Pointers, EvalPtrArrayVisitsElementsInOrder) {
     std::string image = std::string("HEAD\x00", 5) + le32(at(array));
 
     Recorder recorder;
-    xh::Value count = run("CSEVALPTRARRAY", {str(image), num(6), value(recorder.block.value)});
+    xh::Value count = run("CSEVALPTRARRAY", {str(image), num(6), val(recorder.block.value)});
     EXPECT_EQ("3", count.text());
     EXPECT_EQ(numbers({array[0], array[1], array[2]}), recorder.values);
     EXPECT_EQ(std::vector<int>(3, XPP_NUMERIC), recorder.types);
@@ -159,7 +158,7 @@ TEST_F(Pointers, EvalPtrArrayWithoutElementsEvaluatesNothing) {
     unsigned long empty[] = {0, at(words)};
     const std::string images[] = {le32(0) + le32(at(words)), le32(at(empty))};
     Recorder recorder;
-    const std::vector<Arg> blocks = {value(recorder.block.value), nil(), str("no block"), num(7)};
+    const std::vector<Arg> blocks = {val(recorder.block.value), nil(), str("no block"), num(7)};
     for (const std::string& image : images) {
         for (const Arg& block : blocks)
             EXPECT_EQ("0", run("CSEVALPTRARRAY", {str(image), num(1), block}).text())
@@ -216,7 +215,7 @@ TEST_F(Pointers, EvalPtrArrayReadsEachElementAfterBlockSawThePrevious) {
             array[3] = at(words + 12);
         __ret(list);
     });
-    EXPECT_EQ("4", run("CSEVALPTRARRAY", {str(image), num(1), value(rewrite.value)}).text());
+    EXPECT_EQ("4", run("CSEVALPTRARRAY", {str(image), num(1), val(rewrite.value)}).text());
     EXPECT_EQ(numbers({at(words), at(words + 4), at(words + 8), at(words + 12)}), seen);
 
     seen.clear();
@@ -225,7 +224,7 @@ TEST_F(Pointers, EvalPtrArrayReadsEachElementAfterBlockSawThePrevious) {
         array[1] = 0;
         __retl(list, 1);
     });
-    EXPECT_EQ("1", run("CSEVALPTRARRAY", {str(image), num(1), value(cut.value)}).text());
+    EXPECT_EQ("1", run("CSEVALPTRARRAY", {str(image), num(1), val(cut.value)}).text());
     EXPECT_EQ(numbers({at(words)}), seen);
 }
 
@@ -257,20 +256,20 @@ TEST_F(Pointers, EvalPtrArrayBlockMayWalkAgain) {
     std::vector<std::string> counts;
     Block child([&](XppParamList list) {
         xh::Value node(__conParam(list, 1, nullptr));
-        xh::Value name = run("CSDEREFERENCE", {value(node)});
-        visited.push_back(run("STRINGOF", {value(name)}).bytes());
+        xh::Value name = run("CSDEREFERENCE", {val(node)});
+        visited.push_back(run("STRINGOF", {val(name)}).bytes());
         __ret(list);
     });
     Block parent([&](XppParamList list) {
         xh::Value node(__conParam(list, 1, nullptr));
-        xh::Value name = run("CSDEREFERENCE", {value(node)});
-        visited.push_back(run("STRINGOF", {value(name)}).bytes());
-        xh::Value image = run("STRINGOF", {value(node), num(sizeof(Node))});
-        counts.push_back(run("CSEVALPTRARRAY", {value(image), num(5), value(child.value)}).text());
+        xh::Value name = run("CSDEREFERENCE", {val(node)});
+        visited.push_back(run("STRINGOF", {val(name)}).bytes());
+        xh::Value image = run("STRINGOF", {val(node), num(sizeof(Node))});
+        counts.push_back(run("CSEVALPTRARRAY", {val(image), num(5), val(child.value)}).text());
         __ret(list);
     });
     std::string image = le32(at(roots));
-    EXPECT_EQ("2", run("CSEVALPTRARRAY", {str(image), num(1), value(parent.value)}).text());
+    EXPECT_EQ("2", run("CSEVALPTRARRAY", {str(image), num(1), val(parent.value)}).text());
     EXPECT_EQ((std::vector<std::string>{"first", "a", "b", "second", "c"}), visited);
     EXPECT_EQ((std::vector<std::string>{"2", "1"}), counts);
 }
@@ -318,8 +317,7 @@ TEST_F(Pointers, AddressesAbove2GB) {
 
     Recorder recorder;
     EXPECT_EQ(
-        "2",
-        run("CSEVALPTRARRAY", {str(le32(arrayAt)), num(1), value(recorder.block.value)}).text());
+        "2", run("CSEVALPTRARRAY", {str(le32(arrayAt)), num(1), val(recorder.block.value)}).text());
     EXPECT_EQ(numbers({base + 64, base + 80}), recorder.values);
     VirtualFree(page, 0, MEM_RELEASE);
 }
@@ -334,7 +332,7 @@ TEST_F(Pointers, KeepCallerControlWordAndRaiseNothing) {
         {"CSEXPOINTER", {str(le32(0xFFFFFFFF)), num(1)}, "4294967295.0"},
         {"CSDEREFERENCE", {real(at(words) + 0.9)}, "16"},
         {"CSDEREFERENCE", {real(notANumber)}, "0"},
-        {"CSEVALPTRARRAY", {str(le32(at(array))), num(1), value(recorder.block.value)}, "2"},
+        {"CSEVALPTRARRAY", {str(le32(at(array))), num(1), val(recorder.block.value)}, "2"},
     });
     EXPECT_EQ(3 * 2u, recorder.values.size());
 }

@@ -2,11 +2,13 @@
 #include <cmath>
 #include <limits>
 
-#include "memory_test.h"
+#include "support/calls.h"
+#include "support/fpu.h"
+#include "support/runtime_test.h"
 
 namespace {
 
-using namespace memtest;
+using namespace csxtest;
 
 const double TWO_63 = 9223372036854775808.0;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
@@ -16,7 +18,7 @@ const double INFINITE = std::numeric_limits<double>::infinity();
 // byte" never depends on what follows the five bytes.
 const char bytes[] = {'A', 'B', 0, 'C', 'D', 0};
 
-class Readers : public MemoryTest {};
+class Readers : public LibraryTest {};
 
 } // namespace
 

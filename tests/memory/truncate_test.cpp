@@ -1,13 +1,15 @@
 // The one conversion of Xbase++ numbers to raw 32-bit values, called directly.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 
 #include "memory/truncate.h"
-#include "memory_test.h"
+#include "support/fpu.h"
 
 namespace {
 
-using memtest::Fpu;
+using csxtest::Fpu;
 
 const double TWO_31 = 2147483648.0;
 const double TWO_32 = 4294967296.0;
@@ -92,21 +94,21 @@ TEST(Truncate, SignedTowardZeroIndefiniteOutsideRange) {
 // Whatever rounding mode and masks the caller runs with, the conversion
 // chops, raises nothing and leaves the control word and the flags clear.
 TEST(Truncate, KeepsCallerControlWordAndRaisesNothing) {
-    for (unsigned short control : memtest::CALLER_CONTROL_WORDS) {
+    for (unsigned short control : csxtest::CALLER_CONTROL_WORDS) {
         for (const ModularCase& c : modularCases) {
             unsigned long got = 1;
-            Fpu after = memtest::runUnder(control, [&] { got = csx::truncateModular(c.value); });
+            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateModular(c.value); });
             EXPECT_EQ(c.expected, got) << "for " << c.value << " under " << std::hex << control;
             EXPECT_EQ(control, after.control) << "for " << c.value;
-            EXPECT_EQ(0, after.status & (memtest::FPU_EXCEPTIONS | memtest::FPU_ERROR_SUMMARY))
+            EXPECT_EQ(0, after.status & (csxtest::FPU_EXCEPTIONS | csxtest::FPU_ERROR_SUMMARY))
                 << "for " << c.value << " under " << std::hex << control;
         }
         for (const SignedCase& c : signedCases) {
             long got = 1;
-            Fpu after = memtest::runUnder(control, [&] { got = csx::truncateSigned(c.value); });
+            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateSigned(c.value); });
             EXPECT_EQ(c.expected, got) << "for " << c.value << " under " << std::hex << control;
             EXPECT_EQ(control, after.control) << "for " << c.value;
-            EXPECT_EQ(0, after.status & (memtest::FPU_EXCEPTIONS | memtest::FPU_ERROR_SUMMARY))
+            EXPECT_EQ(0, after.status & (csxtest::FPU_EXCEPTIONS | csxtest::FPU_ERROR_SUMMARY))
                 << "for " << c.value << " under " << std::hex << control;
         }
     }
@@ -115,13 +117,13 @@ TEST(Truncate, KeepsCallerControlWordAndRaisesNothing) {
 // The fixture itself: a NaN stored with the invalid-operation exception
 // unmasked does leave a pending exception, so the check above can see one.
 TEST(Truncate, UnguardedStoreOfNaNIsSeen) {
-    Fpu after = memtest::runUnder(0x027E, [] {
+    Fpu after = csxtest::runUnder(0x027E, [] {
         volatile double value = NOT_A_NUMBER;
         long long stored;
         double loaded = value;
         __asm__ volatile("fistpll %0" : "=m"(stored) : "t"(loaded) : "st");
         (void)stored;
     });
-    EXPECT_EQ(memtest::FPU_INVALID | memtest::FPU_ERROR_SUMMARY,
-              after.status & (memtest::FPU_INVALID | memtest::FPU_ERROR_SUMMARY));
+    EXPECT_EQ(csxtest::FPU_INVALID | csxtest::FPU_ERROR_SUMMARY,
+              after.status & (csxtest::FPU_INVALID | csxtest::FPU_ERROR_SUMMARY));
 }

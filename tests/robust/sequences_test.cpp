@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "structs/structs_test.h"
 #include "support/bytes.h"
+#include "support/calls.h"
 #include "support/library.h"
 #include "support/runtime_test.h"
 
@@ -144,7 +144,10 @@ std::string unsignedText(unsigned long v) {
 // ---------------------------------------------------------------------------
 // Calls by name.
 
-using structtest::Arg;
+using csxtest::Arg;
+using csxtest::pass;
+using csxtest::ref;
+using csxtest::val;
 
 // Whether the failure armed with xhFailNext was met: if not, it is still
 // waiting and meets this probe instead, which clears it.
@@ -360,7 +363,7 @@ void Sequence::stepInit() {
         long n = -rng_.range(1, 5);
         note("CSINIT(" + std::to_string(n) + ")");
         Value count = Value::num(n);
-        EXPECT_EQ("NIL", structtest::run("CSINIT", {{&count, false}}).text());
+        EXPECT_EQ("NIL", csxtest::run("CSINIT", {val(count)}).text());
         return;
     }
     long n = rng_.chance(85)   ? rng_.range(0, 6)
@@ -375,7 +378,7 @@ void Sequence::stepInit() {
         n = 0;
     note("CSINIT(" + count.text() + ")");
     auto s = std::make_unique<Shadow>();
-    s->d = structtest::run("CSINIT", {{&count, false}});
+    s->d = csxtest::run("CSINIT", {val(count)});
     s->n = n;
     ASSERT_TRUE(s->d.type() & XPP_ARRAY) << "CSINIT gave " << s->d.text();
     live_.push_back(std::move(s));
@@ -397,9 +400,9 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
                    bool descByRef) {
     std::string before = value.text();
     unsigned long type = value.type();
-    std::vector<Arg> args = {{&s.d, descByRef}, {&value, byRef}};
+    std::vector<Arg> args = {pass(s.d, descByRef), pass(value, byRef)};
     if (nLength)
-        args.push_back({nLength, false});
+        args.push_back(val(*nLength));
 
     // The member the model expects.
     Member m{};
@@ -439,7 +442,7 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
 
     if (armed_)
         xhFailNext(armed_);
-    Value result = structtest::run("CSSTRUCT", args);
+    Value result = csxtest::run("CSSTRUCT", args);
     if (armed_ && struck(armed_)) {
         // A failure met is a refusal that changes nothing.
         ++tally.struck;
@@ -541,12 +544,12 @@ void Sequence::stepAdd(int inject) {
          (fail ? " with failure " + std::to_string(fail) + " after " + std::to_string(skip) : ""));
     if (fail) {
         std::string text = value.text();
-        std::vector<Arg> args = {{&s->d, descByRef}, {&value, byRef}};
+        std::vector<Arg> args = {pass(s->d, descByRef), pass(value, byRef)};
         if (nLength)
-            args.push_back({nLength.get(), false});
+            args.push_back(val(*nLength));
         xhFailLater(fail, skip);
         ++tally.injected;
-        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", args).text()) << history();
+        EXPECT_EQ(".F.", csxtest::run("CSSTRUCT", args).text()) << history();
         EXPECT_EQ(text, value.text()) << history();
         return;
     }
@@ -573,10 +576,10 @@ void Sequence::stepInvalidAdd() {
         Value notArray = form == 4 ? Value::num(5) : Value::str("x");
         Value five = Value::num(5);
         note("CSSTRUCT(" + notArray.text() + ", 5)");
-        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {{&notArray, false}, {&five, false}}).text());
-        EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {}).text());
+        EXPECT_EQ(".F.", csxtest::run("CSSTRUCT", {val(notArray), val(five)}).text());
+        EXPECT_EQ(".F.", csxtest::run("CSSTRUCT", {}).text());
         if (s) {
-            EXPECT_EQ(".F.", structtest::run("CSSTRUCT", {{&s->d, false}}).text()) << "no value";
+            EXPECT_EQ(".F.", csxtest::run("CSSTRUCT", {val(s->d)}).text()) << "no value";
         }
         return;
     }
@@ -593,7 +596,7 @@ void Sequence::stepAccess() {
         return;
     bool byRef = rng_.chance(30);
     note(std::string("CSACCESS(") + (byRef ? "@" : "") + "d" + std::to_string(s->n) + ")");
-    Value image = structtest::run("CSACCESS", {{&s->d, byRef}});
+    Value image = csxtest::run("CSACCESS", {pass(s->d, byRef)});
     EXPECT_TRUE(image.type() & XPP_CHARACTER) << image.text() << "\n" << history();
     EXPECT_EQ(s->image, image.bytes()) << history();
 }
@@ -677,9 +680,9 @@ void Sequence::extract(Shadow& s, const Value* second, bool replaces, int failLo
         e = {true, "NIL"};
     else if (failLock == 2)
         e.text = "NIL";
-    std::vector<Arg> args = {{&s.d, rng_.chance(20)}};
+    std::vector<Arg> args = {pass(s.d, rng_.chance(20))};
     if (second)
-        args.push_back({second, false});
+        args.push_back(val(*second));
     if (failLock) {
         xhFailLater(XH_FAIL_RLOCKC, failLock - 1);
         ++tally.injected;
@@ -690,7 +693,7 @@ void Sequence::extract(Shadow& s, const Value* second, bool replaces, int failLo
     }
     if (armed_ && !failLock)
         xhFailNext(armed_);
-    Value got = structtest::run("CSEXTRACT", args);
+    Value got = csxtest::run("CSEXTRACT", args);
     if (armed_ && !failLock && struck(armed_)) {
         ++tally.struck;
         e = {true, "NIL"};
@@ -762,7 +765,7 @@ void Sequence::drain(Shadow& s) {
         if (s.extracted == before)
             return;
     }
-    Value nil = structtest::run("CSEXTRACT", {{&s.d, false}});
+    Value nil = csxtest::run("CSEXTRACT", {val(s.d)});
     EXPECT_EQ("NIL", nil.text()) << "a spent descriptor gave a value\n" << history();
 }
 
@@ -815,14 +818,13 @@ void Sequence::stepReaders() {
         Value v = numberValue(&d, &isReal);
         note("BYTEOF/WORDOF/LOGICOF(" + v.text() + ")");
         unsigned long bits = modular(d);
-        EXPECT_EQ(std::to_string(bits & 0xFF), structtest::run("BYTEOF", {{&v, false}}).text())
+        EXPECT_EQ(std::to_string(bits & 0xFF), csxtest::run("BYTEOF", {val(v)}).text())
             << history();
-        EXPECT_EQ(std::to_string(bits & 0xFFFF), structtest::run("WORDOF", {{&v, false}}).text())
+        EXPECT_EQ(std::to_string(bits & 0xFFFF), csxtest::run("WORDOF", {val(v)}).text())
             << history();
-        EXPECT_EQ(bits ? ".T." : ".F.", structtest::run("LOGICOF", {{&v, false}}).text())
-            << history();
+        EXPECT_EQ(bits ? ".T." : ".F.", csxtest::run("LOGICOF", {val(v)}).text()) << history();
         Value yes = Value::logical(true);
-        EXPECT_EQ("NIL", structtest::run("LOGICOF", {{&yes, false}}).text());
+        EXPECT_EQ("NIL", csxtest::run("LOGICOF", {val(yes)}).text());
         return;
     }
     Shadow* s = pick();
@@ -842,12 +844,12 @@ void Sequence::stepReaders() {
         std::string four = substr(s->image, pos, true, 4);
         four.resize(4, '\0');
         EXPECT_EQ(unsignedText(csxtest::fromLe32(four, 0)),
-                  structtest::run("CSEXPOINTER", {{&image, false}, {&p, false}}).text())
+                  csxtest::run("CSEXPOINTER", {val(image), val(p)}).text())
             << history();
-        std::vector<Arg> args = {{&image, false}, {&st, false}};
+        std::vector<Arg> args = {val(image), val(st)};
         if (hasCount)
-            args.push_back({&c, false});
-        Value cut = structtest::run("CSEXVALUE", args);
+            args.push_back(val(c));
+        Value cut = csxtest::run("CSEXVALUE", args);
         EXPECT_EQ(Value::str(substr(s->image, start, hasCount, count)).text(), cut.text())
             << history();
         return;
@@ -873,21 +875,20 @@ void Sequence::stepReaders() {
     Value a = Value::real(held);
     note("STRINGOF/CSDEREFERENCE(" + a.text() + ")");
     Value length = Value::num(static_cast<long>(m.held.size()));
-    EXPECT_EQ(Value::str(m.held).text(),
-              structtest::run("STRINGOF", {{&a, false}, {&length, false}}).text())
+    EXPECT_EQ(Value::str(m.held).text(), csxtest::run("STRINGOF", {val(a), val(length)}).text())
         << history();
     if (m.held.find('\0') != std::string::npos) {
         EXPECT_EQ(Value::str(m.held.substr(0, m.held.find('\0'))).text(),
-                  structtest::run("STRINGOF", {{&a, false}}).text())
+                  csxtest::run("STRINGOF", {val(a)}).text())
             << history();
     }
     if (m.kind != Kind::Character) {
         EXPECT_EQ(unsignedText(csxtest::fromLe32(m.held, 0)),
-                  structtest::run("CSDEREFERENCE", {{&a, false}}).text())
+                  csxtest::run("CSDEREFERENCE", {val(a)}).text())
             << history();
     }
     Value zero = Value::num(0);
-    EXPECT_EQ("\"\"", structtest::run("STRINGOF", {{&zero, false}, {&length, false}}).text());
+    EXPECT_EQ("\"\"", csxtest::run("STRINGOF", {val(zero), val(length)}).text());
 }
 
 // CSEVALPTRARRAY over a pointer array laid out here, its address in a buffer.
@@ -913,8 +914,7 @@ void Sequence::stepPointerArray() {
     });
     Value block = f.block();
     note("CSEVALPTRARRAY over " + std::to_string(nullArray ? 0 : count) + " elements");
-    Value got =
-        structtest::run("CSEVALPTRARRAY", {{&buffer, false}, {&position, false}, {&block, false}});
+    Value got = csxtest::run("CSEVALPTRARRAY", {val(buffer), val(position), val(block)});
     long expected = nullArray ? 0 : count;
     EXPECT_EQ(std::to_string(expected), got.text()) << history();
     ASSERT_EQ(static_cast<size_t>(expected), seen.size()) << history();
@@ -956,8 +956,7 @@ bool sameName(const std::string& a, const std::string& b) {
 }
 
 void Sequence::stepCallback(bool mayChoose) {
-    static const int bound = (csxtest::library(), xhBindDllFunction("csx.dll", "CSCALLBACK"));
-    ASSERT_EQ(0, bound) << "CSCALLBACK cannot be bound";
+    ASSERT_EQ(0, csxtest::bindCallback()) << "CSCALLBACK cannot be bound";
 
     // Now and then a new current name, or none.
     if (mayChoose && (rng_.chance(40) || callbackName_.empty())) {
@@ -1170,13 +1169,13 @@ void Sequence::stepBadArguments() {
     note("CSACCESS/CSEXTRACT without a descriptor");
     Value five = Value::num(5), x = Value::str("x");
     for (const char* name : {"CSACCESS", "CSEXTRACT"}) {
-        EXPECT_EQ("NIL", structtest::run(name, {}).text()) << name;
-        EXPECT_EQ("NIL", structtest::run(name, {{&five, false}}).text()) << name;
-        EXPECT_EQ("NIL", structtest::run(name, {{&x, false}, {&x, false}}).text()) << name;
+        EXPECT_EQ("NIL", csxtest::run(name, {}).text()) << name;
+        EXPECT_EQ("NIL", csxtest::run(name, {val(five)}).text()) << name;
+        EXPECT_EQ("NIL", csxtest::run(name, {val(x), val(x)}).text()) << name;
     }
     Value nothing;
-    EXPECT_EQ("NIL", structtest::run("STRINGOF", {{&x, false}}).text());
-    EXPECT_EQ("NIL", structtest::run("BYTEOF", {{&nothing, false}}).text());
+    EXPECT_EQ("NIL", csxtest::run("STRINGOF", {val(x)}).text());
+    EXPECT_EQ("NIL", csxtest::run("BYTEOF", {val(nothing)}).text());
 }
 
 // ---------------------------------------------------------------------------

@@ -16,14 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "callbacks/support.h"
-#include "structs/structs_test.h"
 #include "support/bytes.h"
+#include "support/callbacks.h"
+#include "support/fpu.h"
+#include "support/structs.h"
 
 namespace {
 
-using structtest::ref;
-using structtest::val;
+using csxtest::ref;
+using csxtest::val;
 using xh::Value;
 
 // Threads that start with the program, before csx.dll is loaded, and wait
@@ -174,8 +175,8 @@ bool expectedResult(int k, long code, const std::vector<unsigned long>& slots, c
 // The addresses CSCALLBACK gives for the twelve codes, the same on every thread.
 std::vector<unsigned long> trampolines() {
     std::vector<unsigned long> all;
-    for (const cbtest::Signature& s : cbtest::signatures)
-        all.push_back(cbtest::select("THREAD_ADDRESSES", s.code));
+    for (const csxtest::Signature& s : csxtest::signatures)
+        all.push_back(csxtest::select("THREAD_ADDRESSES", s.code));
     return all;
 }
 
@@ -183,16 +184,16 @@ std::vector<unsigned long> trampolines() {
 // the round's code called with arguments that carry k, the result checked.
 // Every eighth round the name is cleared first and the call must reach nothing.
 void callBack(Worker& w, long r, const std::vector<unsigned long>& addresses) {
-    const cbtest::Signature& s = cbtest::signatures[r % 12];
+    const csxtest::Signature& s = csxtest::signatures[r % 12];
     bool cleared = r % 8 == 7;
-    unsigned long address = cbtest::select(cleared ? "" : w.name.c_str(), s.code);
+    unsigned long address = csxtest::select(cleared ? "" : w.name.c_str(), s.code);
     EXPECT_EQ(cleared ? 0u : addresses[r % 12], address) << w.name << " code " << s.code;
     char text[32];
     std::snprintf(text, sizeof text, "t%02d-%ld", w.k, r);
     std::vector<unsigned long> slots = argumentsFor(w.k, r, s.code, text);
     long callsBefore = w.calls.load();
-    cbtest::NativeResult got =
-        cbtest::callNative(addresses[r % 12], slots, cbtest::currentControlWord());
+    csxtest::NativeResult got =
+        csxtest::callNative(addresses[r % 12], slots, csxtest::currentControlWord());
     ++trampolineCalls;
     EXPECT_EQ(4L * s.arguments, got.removed) << w.name << " code " << s.code;
     if (cleared) {
@@ -212,23 +213,23 @@ void callBack(Worker& w, long r, const std::vector<unsigned long>& addresses) {
 // image, and every member comes back as written.
 void buildAndExtract(int k, long r) {
     const std::string tag = "w" + std::to_string(k) + "r" + std::to_string(r);
-    Value d = structtest::init(6);
+    Value d = csxtest::init(6);
     Value number = Value::num(k * 100000L + r), text = Value::str(tag);
     Value flag = Value::logical(r % 2 != 0);
     Value cell = Value::num(-(k * 1000L + r)), copy = Value::str("copy-" + tag);
     Value flagCell = Value::logical(r % 2 == 0);
-    bool added = structtest::add({val(d), val(number)}) && structtest::add({val(d), val(text)}) &&
-                 structtest::add({val(d), val(flag)}) && structtest::add({val(d), ref(cell)}) &&
-                 structtest::add({val(d), ref(copy)}) && structtest::add({val(d), ref(flagCell)});
+    bool added = csxtest::add({val(d), val(number)}) && csxtest::add({val(d), val(text)}) &&
+                 csxtest::add({val(d), val(flag)}) && csxtest::add({val(d), ref(cell)}) &&
+                 csxtest::add({val(d), ref(copy)}) && csxtest::add({val(d), ref(flagCell)});
     ASSERT_TRUE(added) << tag;
-    std::string image = structtest::run("CSACCESS", {val(d)}).bytes();
+    std::string image = csxtest::run("CSACCESS", {val(d)}).bytes();
     size_t refs = 4 + tag.size() + 4;
     ASSERT_EQ(refs + 12, image.size()) << tag;
 
     // The C side.
-    *reinterpret_cast<long*>(structtest::pointer(image, refs)) = k * 7777L + r;
-    structtest::pointer(image, refs + 4)[0] = static_cast<char>('A' + k);
-    *reinterpret_cast<long*>(structtest::pointer(image, refs + 8)) = r % 2 ? 0 : 5;
+    *reinterpret_cast<long*>(csxtest::pointerAt(image, refs)) = k * 7777L + r;
+    csxtest::pointerAt(image, refs + 4)[0] = static_cast<char>('A' + k);
+    *reinterpret_cast<long*>(csxtest::pointerAt(image, refs + 8)) = r % 2 ? 0 : 5;
     image.replace(0, 4, csxtest::le32(static_cast<unsigned long>(k * 3L + r)));
     Value written = Value::str(image);
 
@@ -241,15 +242,15 @@ void buildAndExtract(int k, long r) {
         r % 2 ? ".F." : ".T.",
     };
     for (int m = 0; m < 6; ++m) {
-        Value got = m == 0 ? structtest::run("CSEXTRACT", {val(d), val(written)})
-                           : structtest::run("CSEXTRACT", {val(d)});
+        Value got = m == 0 ? csxtest::run("CSEXTRACT", {val(d), val(written)})
+                           : csxtest::run("CSEXTRACT", {val(d)});
         if (got.text() != expected[m]) {
             ++crossed;
             ADD_FAILURE() << tag << " member " << m + 1 << ": expected " << expected[m] << ", got "
                           << got.text();
         }
     }
-    EXPECT_EQ(1, structtest::counter(d)) << tag;
+    EXPECT_EQ(1, csxtest::counter(d)) << tag;
     EXPECT_EQ(-(k * 1000L + r), cell.nl()) << tag << ": the variable itself is left alone";
     ++descriptors;
 }
@@ -288,11 +289,11 @@ void work(Worker& w, long rounds, const std::vector<unsigned long>& addresses, S
         callBack(w, r, addresses);
         buildAndExtract(w.k, r);
     }
-    EXPECT_EQ(addresses[2], cbtest::select(w.name.c_str(), 401)) << w.name;
+    EXPECT_EQ(addresses[2], csxtest::select(w.name.c_str(), 401)) << w.name;
     named.arrive();
     long before = w.calls.load();
-    cbtest::callNative(addresses[2], {static_cast<unsigned long>(w.k) << 24},
-                       cbtest::currentControlWord());
+    csxtest::callNative(addresses[2], {static_cast<unsigned long>(w.k) << 24},
+                        csxtest::currentControlWord());
     ++trampolineCalls;
     EXPECT_EQ(before + 1, w.calls.load()) << w.name;
 }
@@ -357,10 +358,10 @@ TEST_F(Threads, ThoseRunningBeforeTheLoadHaveNoName) {
         ++threadsRun;
         ++earlyRun;
         for (long r = 0; r < rounds; ++r) {
-            const cbtest::Signature& s = cbtest::signatures[r % 12];
-            EXPECT_EQ(0u, cbtest::select("EARLY", s.code)) << "early thread " << e;
-            cbtest::NativeResult got = cbtest::callNative(
-                addresses[r % 12], cbtest::someArguments(s.code), cbtest::currentControlWord());
+            const csxtest::Signature& s = csxtest::signatures[r % 12];
+            EXPECT_EQ(0u, csxtest::select("EARLY", s.code)) << "early thread " << e;
+            csxtest::NativeResult got = csxtest::callNative(
+                addresses[r % 12], csxtest::someArguments(s.code), csxtest::currentControlWord());
             ++trampolineCalls;
             EXPECT_EQ(0u, got.eax) << "early thread " << e << " code " << s.code;
             EXPECT_EQ(4L * s.arguments, got.removed) << "early thread " << e;

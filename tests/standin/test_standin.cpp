@@ -10,16 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/runtime_names.h"
 #include "support/runtime_test.h"
 
 namespace {
 
 using csxtest::RuntimeTest;
 using xh::Value;
-
-const char* const RUNTIME_NAMES[] = {
-#include "runtime_names.inc"
-};
 
 std::string lastFault() {
     XhCounts c = xh::counts();
@@ -49,9 +46,9 @@ const std::uint64_t INFINITY_BITS = 0x7FF0000000000000ull;
 TEST(StandinExports, EveryRuntimeNameIsExportedUndecorated) {
     HMODULE runtime = GetModuleHandleA("XPPRT1.dll");
     ASSERT_NE(nullptr, runtime);
-    ASSERT_GT(sizeof RUNTIME_NAMES / sizeof RUNTIME_NAMES[0], 0u);
-    for (const char* name : RUNTIME_NAMES)
-        EXPECT_NE(nullptr, reinterpret_cast<void*>(GetProcAddress(runtime, name))) << name;
+    ASSERT_GT(csxtest::runtimeNames().size(), 0u);
+    for (const std::string& name : csxtest::runtimeNames())
+        EXPECT_NE(nullptr, reinterpret_cast<void*>(GetProcAddress(runtime, name.c_str()))) << name;
 }
 
 class Standin : public RuntimeTest {};

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <functional>
 
-#include "structs_test.h"
+#include "support/bytes.h"
+#include "support/structs.h"
 
-namespace structtest {
+namespace csxtest {
 namespace {
 
 using xh::Value;
@@ -62,7 +63,7 @@ TEST_F(BuildTest, TrueIsNonzero) {
     ASSERT_TRUE(add({val(d), val(yes)}));
     std::string bytes = image(d);
     ASSERT_EQ(4u, bytes.size());
-    EXPECT_NE(0ul, word(bytes, 0));
+    EXPECT_NE(0ul, fromLe32(bytes, 0));
     EXPECT_EQ(static_cast<long>(XPP_LOGICAL), row(d, 2).flags);
 }
 
@@ -106,7 +107,7 @@ TEST_F(BuildTest, ValueCells) {
         std::string bytes = image(d);
         ASSERT_EQ(4u, bytes.size());
         long cell;
-        std::memcpy(&cell, pointer(bytes, 0), 4);
+        std::memcpy(&cell, pointerAt(bytes, 0), 4);
         EXPECT_EQ(c.cell, cell);
         Row member = row(d, 2);
         EXPECT_EQ(static_cast<long>(variable.type()) | CELL_MARKER, member.flags);
@@ -125,7 +126,7 @@ TEST_F(BuildTest, TrueCellIsNonzero) {
     Value yes = Value::logical(true);
     ASSERT_TRUE(add({val(d), ref(yes)}));
     long cell;
-    std::memcpy(&cell, pointer(image(d), 0), 4);
+    std::memcpy(&cell, pointerAt(image(d), 0), 4);
     EXPECT_NE(0, cell);
     EXPECT_EQ(static_cast<long>(XPP_LOGICAL) | CELL_MARKER, row(d, 2).flags);
     expectHeld(0, 1, 0, 1);
@@ -143,7 +144,7 @@ TEST_F(BuildTest, StringCopies) {
         ASSERT_TRUE(add({val(d), ref(variable), val(two)}));
         std::string bytes = image(d);
         ASSERT_EQ(4u, bytes.size());
-        char* copy = pointer(bytes, 0);
+        char* copy = pointerAt(bytes, 0);
         ASSERT_NE(nullptr, copy);
         EXPECT_EQ(text, std::string(copy, text.size()));
         Row member = row(d, 2);
@@ -379,4 +380,4 @@ TEST_F(BuildTest, NoDescriptor) {
 }
 
 } // namespace
-} // namespace structtest
+} // namespace csxtest

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <functional>
 
-#include "structs_test.h"
+#include "support/bytes.h"
+#include "support/structs.h"
 
-namespace structtest {
+namespace csxtest {
 namespace {
 
 using xh::Value;
@@ -116,7 +117,7 @@ TEST_F(ExtractTest, ThroughTheAddresses) {
         ASSERT_TRUE(add({val(d), val(before)}));
         ASSERT_TRUE(add({val(d), ref(variable)}));
         ASSERT_TRUE(add({val(d), val(after)}));
-        c.write(pointer(access(d).bytes(), 4));
+        c.write(pointerAt(access(d).bytes(), 4));
         EXPECT_EQ("1", extract(d).text());
         EXPECT_EQ(c.result, extract(d).text());
         EXPECT_EQ("\"z\"", extract(d).text());
@@ -342,10 +343,10 @@ TEST_F(ExtractTest, FullCycle) {
         std::string bytes = run("CSACCESS", {ref(d)}).bytes();
         ASSERT_EQ(26u, bytes.size());
         long value = 123456;
-        std::memcpy(pointer(bytes, 4), &value, 4);
+        std::memcpy(pointerAt(bytes, 4), &value, 4);
         value = 1;
-        std::memcpy(pointer(bytes, 14), &value, 4);
-        std::memcpy(pointer(bytes, 22), "HE", 2);
+        std::memcpy(pointerAt(bytes, 14), &value, 4);
+        std::memcpy(pointerAt(bytes, 22), "HE", 2);
         bytes[0] = 1;
         Value written = Value::str(bytes);
         const char* expected[] = {"257", "123456", "\"word\\x00\\x00\"", ".T.", ".T.", "\"HEllo\""};
@@ -365,4 +366,4 @@ TEST_F(ExtractTest, FullCycle) {
 }
 
 } // namespace
-} // namespace structtest
+} // namespace csxtest

@@ -1,5 +1,5 @@
-// 32-bit values as C keeps them in memory, low byte first, for tests that lay
-// out images and pointer arrays and read them back.
+// Bytes as C keeps them in memory: 32-bit values low byte first, for tests
+// that lay out images and pointer arrays and read them back.
 #ifndef CSX_TESTS_SUPPORT_BYTES_H
 #define CSX_TESTS_SUPPORT_BYTES_H
 
@@ -20,12 +20,22 @@ inline std::string le32(unsigned long value) {
     return bytes;
 }
 
+// The 32-bit value at offset; a read past the end fails the test program
+// (std::out_of_range) rather than reading what follows.
 inline unsigned long fromLe32(const std::string& bytes, std::size_t offset = 0) {
     unsigned long value = 0;
     for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(offset + i));
     return value;
 }
+
+// The address the 32-bit value at offset stands for.
+inline char* pointerAt(const std::string& bytes, std::size_t offset) {
+    return reinterpret_cast<char*>(fromLe32(bytes, offset));
+}
+
+// Bytes as "05 00 00 00".
+std::string hex(const std::string& bytes);
 
 } // namespace csxtest
 

@@ -19,4 +19,9 @@ XhOperation operation(const char* name) {
     return reinterpret_cast<XhOperation>(reinterpret_cast<void*>(GetProcAddress(library(), name)));
 }
 
+int bindCallback() {
+    static const int bound = (library(), xhBindDllFunction("csx.dll", "CSCALLBACK"));
+    return bound;
+}
+
 } // namespace csxtest

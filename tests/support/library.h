@@ -14,6 +14,10 @@ HMODULE library();
 // An export of csx.dll by name, or null.
 XhOperation operation(const char* name);
 
+// CSCALLBACK is not in the registered table: a program declares it as a DLL
+// function, and so do the tests. Binds it once; 0 when it is bound.
+int bindCallback();
+
 } // namespace csxtest
 
 #endif

@@ -1,14 +1,11 @@
-#include "support.h"
+#include "support/callbacks.h"
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 
 #include "support/library.h"
 
-namespace cbtest {
+namespace csxtest {
 
 const Signature signatures[12] = {
     {100, 4}, {200, 3}, {401, 1}, {402, 2}, {403, 3}, {404, 4},
@@ -16,10 +13,7 @@ const Signature signatures[12] = {
 };
 
 xh::Value cscallback(xh::Call& call) {
-    // CSCALLBACK is not in the registered table: a program declares it as a
-    // DLL function, and so do the tests.
-    static const int bound = (csxtest::library(), xhBindDllFunction("csx.dll", "CSCALLBACK"));
-    EXPECT_EQ(0, bound) << "CSCALLBACK cannot be bound";
+    EXPECT_EQ(0, bindCallback()) << "CSCALLBACK cannot be bound";
     return csxtest::call(call, "CSCALLBACK");
 }
 
@@ -82,12 +76,6 @@ NativeResult callNative(unsigned long address, const std::vector<unsigned long>&
     return r;
 }
 
-unsigned short currentControlWord() {
-    unsigned short word = 0;
-    __asm__ volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
 namespace {
 
 std::string render(XppParamList list, int index) {
@@ -107,53 +95,6 @@ std::string render(XppParamList list, int index) {
     return text;
 }
 
-// A thread that serves tasks one at a time. The one below starts with the
-// program, so it is running before any test loads csx.dll.
-class Worker {
-  public:
-    // Waits until the thread runs: a thread gets its DLL thread attach calls
-    // when it starts running, so one still starting when csx.dll loads would
-    // be given a buffer after all.
-    Worker() : thread_([this] { serve(); }) {
-        run([] {});
-    }
-    ~Worker() {
-        run(nullptr);
-        thread_.join();
-    }
-    void run(const std::function<void()>& task) {
-        std::unique_lock<std::mutex> lock(m_);
-        task_ = task;
-        stop_ = !task;
-        pending_ = true;
-        cv_.notify_all();
-        cv_.wait(lock, [this] { return !pending_; });
-    }
-
-  private:
-    void serve() {
-        std::unique_lock<std::mutex> lock(m_);
-        for (;;) {
-            cv_.wait(lock, [this] { return pending_; });
-            if (stop_)
-                break;
-            task_();
-            pending_ = false;
-            cv_.notify_all();
-        }
-        pending_ = false;
-        cv_.notify_all();
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::function<void()> task_;
-    bool pending_ = false;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-Worker early;
-
 } // namespace
 
 std::vector<std::string> parameters(XppParamList list) {
@@ -164,12 +105,4 @@ std::vector<std::string> parameters(XppParamList list) {
     return all;
 }
 
-void onEarlyThread(const std::function<void()>& task) {
-    early.run(task);
-}
-
-void onNewThread(const std::function<void()>& task) {
-    std::thread(task).join();
-}
-
-} // namespace cbtest
+} // namespace csxtest

@@ -1,31 +1,18 @@
-// What the structure tests share: calls by name into csx.dll with arguments
-// by value or by reference, and the descriptor's parts read back.
-#ifndef CSX_TESTS_STRUCTS_STRUCTS_TEST_H
-#define CSX_TESTS_STRUCTS_STRUCTS_TEST_H
+// Structure descriptors as the tests make and read them: CSINIT and CSSTRUCT
+// called by name, the descriptor's parts read back, and descriptors built by
+// hand.
+#ifndef CSX_TESTS_SUPPORT_STRUCTS_H
+#define CSX_TESTS_SUPPORT_STRUCTS_H
 
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/runtime_test.h"
 
-namespace structtest {
-
-// One argument of a call: a value, or a variable passed by reference.
-struct Arg {
-    const xh::Value* value;
-    bool byRef;
-};
-inline Arg val(const xh::Value& v) {
-    return {&v, false};
-}
-inline Arg ref(const xh::Value& v) {
-    return {&v, true};
-}
-
-// Calls an operation of csx.dll by name; checks it handed back one result.
-xh::Value run(const char* name, const std::vector<Arg>& args);
+namespace csxtest {
 
 // CSINIT(members).
 xh::Value init(long members);
@@ -47,14 +34,6 @@ struct Row {
     double holder;
 };
 Row row(const xh::Value& descriptor, int k);
-
-// Bytes as "05 00 00 00".
-std::string hex(const std::string& bytes);
-
-// The 32-bit value at offset in bytes, least significant byte first, and the
-// address it stands for.
-unsigned long word(const std::string& bytes, size_t offset);
-char* pointer(const std::string& bytes, size_t offset);
 
 // The holder read back as the library reads it: a handle taken as signed.
 unsigned long holderHandle(double holder);
@@ -79,8 +58,8 @@ xh::Value handMade(const std::string& image, long counter, const std::vector<Num
 const long CELL_MARKER = 0x40000000;
 const long COPY_MARKER = 0x20000000;
 
-using StructsTest = csxtest::LibraryTest;
+using StructsTest = LibraryTest;
 
-} // namespace structtest
+} // namespace csxtest
 
 #endif

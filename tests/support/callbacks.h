@@ -1,8 +1,8 @@
-// What the callback tests share: CSCALLBACK as a program binds it, a C caller
-// written in assembly, a host function that records its parameters, and a
-// thread that was running before csx.dll was loaded.
-#ifndef CSX_TESTS_CALLBACKS_SUPPORT_H
-#define CSX_TESTS_CALLBACKS_SUPPORT_H
+// Callbacks as a program and C code use them: CSCALLBACK bound as a DLL
+// function, a C caller written in assembly, a host function that records its
+// parameters, and threads that run a task and wait for it.
+#ifndef CSX_TESTS_SUPPORT_CALLBACKS_H
+#define CSX_TESTS_SUPPORT_CALLBACKS_H
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "support/runtime_test.h"
 
-namespace cbtest {
+namespace csxtest {
 
 // A callback signature code and the number of C arguments its trampoline takes.
 struct Signature {
@@ -43,7 +43,6 @@ struct NativeResult {
 // pending and unmasked strikes here.
 NativeResult callNative(unsigned long address, const std::vector<unsigned long>& slots,
                         unsigned short controlWord);
-unsigned short currentControlWord();
 
 // The parameters a host function received, as text: numbers in full
 // ("4294967295", "-5", "3.5"), strings quoted ("\"abc\"").
@@ -58,7 +57,7 @@ void onNewThread(const std::function<void()>& task);
 
 // The fixture of the callback tests: a host function RECORD that writes down
 // every call's parameters and answers with reply.
-class Callbacks : public csxtest::RuntimeTest {
+class Callbacks : public RuntimeTest {
   protected:
     std::vector<std::vector<std::string>> calls;
     std::function<void(XppParamList)> reply = [](XppParamList list) { __retnl(list, 0); };
@@ -68,6 +67,6 @@ class Callbacks : public csxtest::RuntimeTest {
                         }};
 };
 
-} // namespace cbtest
+} // namespace csxtest
 
 #endif

@@ -1,25 +1,9 @@
-#include "structs_test.h"
+#include "support/structs.h"
 
-#include <cstdio>
-
-#include "support/library.h"
-
-namespace structtest {
-
-xh::Value run(const char* name, const std::vector<Arg>& args) {
-    xh::Call call;
-    for (const Arg& arg : args) {
-        if (arg.byRef)
-            call.ref(*arg.value);
-        else
-            call.arg(*arg.value);
-    }
-    return csxtest::call(call, name);
-}
+namespace csxtest {
 
 xh::Value init(long members) {
-    xh::Value n = xh::Value::num(members);
-    return run("CSINIT", {val(n)});
+    return run("CSINIT", {num(members)});
 }
 
 bool add(std::initializer_list<Arg> args) {
@@ -44,27 +28,6 @@ long counter(const xh::Value& descriptor) {
 
 Row row(const xh::Value& descriptor, int k) {
     return {descriptor.at(k, 1).nl(), descriptor.at(k, 2).nl(), descriptor.at(k, 3).nd()};
-}
-
-std::string hex(const std::string& bytes) {
-    std::string text;
-    char two[4];
-    for (unsigned char byte : bytes) {
-        std::snprintf(two, sizeof two, "%02X", byte);
-        text += (text.empty() ? "" : " ") + std::string(two);
-    }
-    return text;
-}
-
-unsigned long word(const std::string& bytes, size_t offset) {
-    unsigned long value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes.at(offset + i));
-    return value;
-}
-
-char* pointer(const std::string& bytes, size_t offset) {
-    return reinterpret_cast<char*>(word(bytes, offset));
 }
 
 unsigned long holderHandle(double holder) {
@@ -92,4 +55,4 @@ xh::Value handMade(const std::string& image, long counter, const std::vector<Num
     return all;
 }
 
-} // namespace structtest
+} // namespace csxtest
