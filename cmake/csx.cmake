@@ -13,7 +13,34 @@ target_link_libraries(csx_objects PUBLIC xpprt1_import)
 # Plain C++: nothing that drags in the C++ library's threading runtime.
 target_compile_options(csx_objects PRIVATE -fno-exceptions -fno-rtti)
 
-add_library(csx SHARED $<TARGET_OBJECTS:csx_objects> ${CMAKE_SOURCE_DIR}/frame/csx.def)
+# The version resource: the strings a user sees in the file's properties and a
+# program reads with GetFileVersionInfo. The copyright line is LICENSE's.
+set(CSX_FILE_DESCRIPTION "csx: ${PROJECT_DESCRIPTION}")
+set(CSX_COPYRIGHT "Copyright (c) 2026 the csx developers. MIT License.")
+configure_file(${CMAKE_SOURCE_DIR}/frame/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+
+add_library(csx SHARED $<TARGET_OBJECTS:csx_objects> ${CMAKE_SOURCE_DIR}/frame/csx.def
+                       ${CMAKE_BINARY_DIR}/version.rc)
 set_target_properties(csx PROPERTIES PREFIX "" OUTPUT_NAME csx)
 target_link_libraries(csx PRIVATE xpprt1_import)
 target_link_options(csx PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
+
+# The shipped file: the same bytes from every build of a commit. No time stamp
+# in the PE headers, no path of the source or build tree in anything compiled
+# (the build tree is mapped first, since it may lie inside the source tree);
+# the debug information goes to bin/.debug/csx.dll.debug, where gdb looks for
+# it through the link left in csx.dll.
+if(CSX_RELEASE)
+  target_compile_options(csx_objects PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                                             -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+  target_link_options(csx PRIVATE -Wl,--no-insert-timestamp)
+  add_custom_command(TARGET csx POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:csx>/.debug
+    # objcopy stamps the time it writes a PE file unless told a date.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:csx> .debug/csx.dll.debug
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=.debug/csx.dll.debug $<TARGET_FILE:csx>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:csx>
+    COMMENT "Debug information of csx.dll into bin/.debug/csx.dll.debug")
+endif()

@@ -2,7 +2,7 @@
 # Builds csx.dll, the stand-in runtime and the tests, and runs every test under
 # Wine three times: as built; with guard pages after every buffer the runtime
 # hands out (XPPRT1_GUARD=1); and with Wine's heap checking, where any heap
-# warning or error fails the run.
+# warning or error fails the run. Then, once, the release checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build.sh
@@ -44,3 +44,9 @@ if grep -E ':heap:' "$log"; then
     echo "=== Test run 3 of 3: Wine reported the heap faults above ===" >&2
     exit 1
 fi
+
+# Once, not per run: two release builds compared byte for byte, and the
+# package made, unpacked and checked (tests/release).
+echo "=== Release checks: reproducible build, package ==="
+ctest --preset release
+grep -E '^(same bytes: |.*every check passed)' "$log"
