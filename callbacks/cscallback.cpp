@@ -10,10 +10,11 @@ namespace {
 
 // Copies parameter 1 into the buffer; true when a usable name is there. A
 // name that begins with a zero byte would leave the trampolines nothing to call.
+// __parc writes up to the size it is given and then a zero byte.
 bool storeName(char* buffer, XppParamList list) {
     if (!(__partype(list, 1) & XPP_CHARACTER))
         return false;
-    return __parc(buffer, 255, list, 1) > 0 && buffer[0] != '\0';
+    return __parc(buffer, csx::THREAD_BUFFER_SIZE - 1, list, 1) > 0 && buffer[0] != '\0';
 }
 
 const void* selectTrampoline(XppParamList list) {

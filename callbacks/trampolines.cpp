@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "frame/buffer.h"
-#include "memory/truncate.h"
+#include "values/handles.h"
+#include "values/truncate.h"
 #include "xpprt1.h"
 
 namespace {
@@ -64,10 +65,11 @@ int callFunction(ContainerHandle result, const char* name, const ContainerHandle
     return __conCall(result, name, static_cast<int>(sizeof...(I)), arguments[I]...);
 }
 
+// Any of them may be 0 when the runtime made no container.
 void releaseAll(ContainerHandle result, const ContainerHandle* arguments, int count) {
-    __conRelease(result);
+    csx::release(result);
     for (int i = 0; i < count; ++i)
-        __conRelease(arguments[i]);
+        csx::release(arguments[i]);
 }
 
 // One trampoline: a __stdcall function taking one C argument per wrapping
@@ -120,6 +122,8 @@ const CodeEntry trampolines[] = {
     {409, reinterpret_cast<const void*>(CallbackUlong<9>)},
     {410, reinterpret_cast<const void*>(CallbackUlong<10>)},
 };
+static_assert(sizeof trampolines / sizeof trampolines[0] == csx::SIGNATURE_CODES,
+              "one trampoline per signature code");
 
 } // namespace
 

@@ -4,6 +4,9 @@
 
 namespace csx {
 
+// The signature codes CSCALLBACK knows, one trampoline each.
+constexpr unsigned long SIGNATURE_CODES = 12;
+
 // The trampoline a callback signature code selects (100, 200, 401 to 410),
 // or null for any other code. The address is fixed while the library is loaded.
 const void* trampolineFor(long code);

@@ -2,8 +2,9 @@
 # objects and call its internals directly.
 set(CSX_SOURCES
     frame/entry.cpp frame/buffer.cpp frame/table.cpp
+    values/truncate.cpp values/strings.cpp
     structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csextract.cpp
-    memory/truncate.cpp memory/readers.cpp memory/pointers.cpp
+    memory/readers.cpp memory/pointers.cpp
     callbacks/cscallback.cpp callbacks/trampolines.cpp)
 list(TRANSFORM CSX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 

@@ -44,7 +44,7 @@ bool takeSlot() {
     slot = TlsAlloc();
     if (slot == TLS_OUT_OF_INDEXES)
         return false;
-    bufferSize = 256;
+    bufferSize = THREAD_BUFFER_SIZE;
     return true;
 }
 

@@ -1,9 +1,13 @@
-// The per-thread scratch buffer: 256 bytes per thread, reached through one
+// The per-thread scratch buffer: one per thread, reached through one
 // thread-local slot. The callback bridge keeps the thread's callback name in it.
 #ifndef CSX_FRAME_BUFFER_H
 #define CSX_FRAME_BUFFER_H
 
 namespace csx {
+
+// Bytes in every thread's buffer: a callback name of up to 255 characters
+// and its zero byte.
+constexpr unsigned long THREAD_BUFFER_SIZE = 256;
 
 // The calling thread's buffer, or null when the thread has none (it was
 // running before the library loaded, or its buffer could not be allocated).

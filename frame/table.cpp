@@ -12,7 +12,7 @@ long __cdecl registrationCallback() {
 } // namespace
 
 // CSCALLBACK is exported but not registered: programs bind it as a DLL function.
-const TableEntry functionTable[12] = {
+const TableEntry functionTable[] = {
     {"CSSTRUCT", CSSTRUCT},
     {"CSACCESS", CSACCESS},
     {"CSEXTRACT", CSEXTRACT},
@@ -27,8 +27,11 @@ const TableEntry functionTable[12] = {
     {"CSEVALPTRARRAY", CSEVALPTRARRAY},
 };
 
+static_assert(sizeof functionTable / sizeof functionTable[0] == REGISTERED_OPERATIONS,
+              "one table entry per registered operation");
+
 const RegistrationRecord registrationRecord = {
-    functionTable, 12, 0, registrationCallback, registrationCallback,
+    functionTable, REGISTERED_OPERATIONS, 0, registrationCallback, registrationCallback,
 };
 
 } // namespace csx

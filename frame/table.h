@@ -19,7 +19,10 @@ struct RegistrationRecord {
     long(__cdecl* second)();
 };
 
-extern const TableEntry functionTable[12];
+// The operations the runtime can call by name: all but CSCALLBACK.
+constexpr unsigned long REGISTERED_OPERATIONS = 12;
+
+extern const TableEntry functionTable[REGISTERED_OPERATIONS];
 extern const RegistrationRecord registrationRecord;
 
 } // namespace csx

@@ -11,7 +11,8 @@
 // gives the number of elements handed to the block so far.
 #include "frame/operations.h"
 #include "memory/readers.h"
-#include "memory/truncate.h"
+#include "values/handles.h"
+#include "values/truncate.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ ContainerHandle callRuntime(const char* name, int count, ContainerHandle a, Cont
     return result;
 }
 
-void release(ContainerHandle h) {
-    if (h)
-        __conRelease(h);
-}
+using csx::release;
 
 // The first parameters as the caller gave them, NIL for those left out.
 struct Arguments {

@@ -4,7 +4,7 @@
 #include "memory/readers.h"
 
 #include "frame/operations.h"
-#include "memory/truncate.h"
+#include "values/truncate.h"
 
 namespace {
 

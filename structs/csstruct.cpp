@@ -5,6 +5,7 @@
 
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/strings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading and writing the descriptor's rows, shared by the structure operations.
 #include "structs/descriptor.h"
 
-#include "memory/truncate.h"
+#include "values/truncate.h"
 
 namespace csx {
 
@@ -73,12 +73,6 @@ void writeRow(ContainerHandle descriptor, unsigned long row, const MemberRow& me
     putElement(descriptor, row, MEMBER_LENGTH, __conPutNL(0, member.length));
     double holder = static_cast<long>(member.holder);
     putElement(descriptor, row, HOLDER, __conPutND(0, holder));
-}
-
-const char* lockForReading(ContainerHandle text, unsigned long* length) {
-    char* bytes = nullptr;
-    __conRLockC(text, &bytes, length);
-    return bytes;
 }
 
 } // namespace csx

@@ -53,9 +53,6 @@ bool rowFilled(ContainerHandle descriptor, unsigned long row);
 bool readRow(ContainerHandle descriptor, unsigned long row, MemberRow* member);
 void writeRow(ContainerHandle descriptor, unsigned long row, const MemberRow& member);
 
-// A read lock on a string: its bytes, or null when it cannot be taken.
-const char* lockForReading(ContainerHandle text, unsigned long* length);
-
 } // namespace csx
 
 #endif

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "memory/truncate.h"
 #include "support/fpu.h"
+#include "values/truncate.h"
 
 namespace {
 

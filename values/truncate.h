@@ -2,8 +2,8 @@
 // caller's x87 control word ORed with 0x0C3F (round toward zero, exceptions
 // masked), clear the exception flags and restore the caller's control word,
 // so nothing is raised and the caller's rounding and masks survive.
-#ifndef CSX_MEMORY_TRUNCATE_H
-#define CSX_MEMORY_TRUNCATE_H
+#ifndef CSX_VALUES_TRUNCATE_H
+#define CSX_VALUES_TRUNCATE_H
 
 namespace csx {
 

@@ -1,4 +1,4 @@
-#include "memory/truncate.h"
+#include "values/truncate.h"
 
 namespace csx {
 

@@ -1,0 +1,18 @@
+// Handle 0 means "none": a put or a call that made no container. It is never
+// handed to the runtime's release; every handle that may be 0 is released
+// here, and only a handle known to be live goes to __conRelease directly.
+#ifndef CSX_VALUES_HANDLES_H
+#define CSX_VALUES_HANDLES_H
+
+#include "xpprt1.h"
+
+namespace csx {
+
+inline void release(ContainerHandle h) {
+    if (h)
+        __conRelease(h);
+}
+
+} // namespace csx
+
+#endif
