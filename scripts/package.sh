@@ -5,5 +5,6 @@
 # build/release/bin/.debug/csx.dll.debug and is not packaged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# On Debian, install what is missing; on MSYS2 docs/building.md lists the packages.
+[ "$(uname -o 2>/dev/null)" = Msys ] || bash scripts/setup.sh
 cmake --workflow --preset release
