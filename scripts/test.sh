@@ -13,6 +13,7 @@ run() {
     local number=$1 title=$2 start=$SECONDS
     shift 2
     echo "=== Test run $number of 3: $title ==="
+    check_wine
     if ! env "$@" ctest --preset default; then
         echo "=== Test run $number of 3 ($title) FAILED ===" >&2
         return 1
@@ -25,15 +26,28 @@ run 1 "normal"
 grep -E '^\[figures\]' "$log" || true
 
 run 2 "guard pages (XPPRT1_GUARD=1)" XPPRT1_GUARD=1
-# Each test program reports what it guarded when it ends.
-awk '/^XPPRT1 guard pages:/ { programs++; buffers += $4; if ($9 > peak) peak = $9 }
+# Each test program reports what it guarded when it ends, as
+# "XPPRT1 guard pages: buffers=N peak=M"; a line of another shape is a fault.
+awk '/^XPPRT1 guard pages:/ {
+         buffers = peak = ""
+         for (i = 4; i <= NF; i++) {
+             split($i, field, "=")
+             if (field[1] == "buffers") buffers = field[2]
+             else if (field[1] == "peak") peak = field[2]
+         }
+         if (NF != 5 || buffers !~ /^[0-9]+$/ || peak !~ /^[0-9]+$/) {
+             print "unexpected guard report: " $0; bad = 1; exit 1
+         }
+         programs++; total += buffers; if (peak + 0 > most) most = peak + 0
+     }
      END {
+         if (bad) exit 1
          if (!programs) { print "guard pages were not on in any test program"; exit 1 }
          printf "Guard pages: %d programs reported %d buffers guarded, at most %d at once in one\n",
-                programs, buffers, peak
+                programs, total, most
      }' "$log"
 
-# Wine's heap checking is a client setting (WINEDEBUG), so the running
+# Wine's heap checking is a client setting (WINEDEBUG), so the script's
 # wineserver serves this run too. Wine checks a block when it is freed;
 # XPPRT1_HEAPCHECK=1 makes the runtime also validate every heap whenever a
 # test reads its counts, which finds blocks written past their end. That is
@@ -48,5 +62,7 @@ fi
 # Once, not per run: two release builds compared byte for byte, and the
 # package made, unpacked and checked (tests/release).
 echo "=== Release checks: reproducible build, package ==="
+check_wine
 ctest --preset release
 grep -E '^(same bytes: |.*every check passed)' "$log"
+check_wine

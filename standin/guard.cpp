@@ -106,6 +106,7 @@ void tally(Pool& p, long change) {
 }
 
 // Each test program says how much it guarded, on stderr, for the run's summary.
+// scripts/test.sh reads the fields by name and refuses a line of another shape.
 struct Report {
     Report() = default;
     Report(const Report&) = delete;
@@ -115,8 +116,7 @@ struct Report {
             return;
         char text[128];
         Pool& p = pool();
-        int n = std::snprintf(text, sizeof text,
-                              "XPPRT1 guard pages: %ld buffers guarded, at most %ld at once\n",
+        int n = std::snprintf(text, sizeof text, "XPPRT1 guard pages: buffers=%ld peak=%ld\n",
                               p.buffers.load(), p.peak.load());
         DWORD written;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(n), &written, nullptr);

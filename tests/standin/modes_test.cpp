@@ -78,7 +78,7 @@ bool writeFaults(void* p, int value = '!') {
     return faultedAt == p;
 }
 
-const DWORD CHILD_MILLISECONDS = 120000;
+const DWORD CHILD_MILLISECONDS = 30000;
 
 // Runs this program's tests that match filter in a child process with these
 // variables in its environment; the child's exit code.

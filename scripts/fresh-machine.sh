@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs the README's commands, exactly as written, on a machine with nothing on
+# it: a new minimal Debian 12 root (debootstrap minbase, from this machine's own
+# apt sources) with only git and ca-certificates added, as a new user would,
+# and a clean clone of HEAD. Reports each command's result and time. The
+# benchmark is left out: it takes several minutes and proves no more set-up.
+# Nothing is kept between runs. Needs root; where this environment refuses
+# (no debootstrap, no namespaces or mounts, no network) it says so in one line
+# and exits 0, so CI goes on.
+#   bash scripts/fresh-machine.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+refused() {
+    echo "Fresh-machine check not run: $*"
+    exit 0
+}
+
+# The README's run-it block, less comments and the benchmark.
+readme_commands() {
+    awk '/^## Run it/ { section = 1; next }
+         /^## / { section = 0 }
+         section && /^```/ { block = !block; next }
+         section && block { sub(/[ \t]*#.*/, ""); if ($0 != "" && $0 !~ /scripts\/bench\.sh/) print }' README.md
+}
+
+# This machine's Debian archives as one-line entries: "URI SUITE COMPONENTS".
+apt_entries() {
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        awk '$1 == "deb" { sub(/^deb +(\[[^]]*\] +)?/, ""); print }' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk 'BEGIN { RS = "" }
+             { types = uris = suites = components = ""; enabled = 1
+               n = split($0, line, "\n")
+               for (i = 1; i <= n; i++) {
+                   if (line[i] ~ /^#/) continue
+                   key = line[i]; sub(/:.*/, "", key); value = line[i]; sub(/^[^:]*: */, "", value)
+                   if (key == "Types") types = value
+                   else if (key == "URIs") uris = value
+                   else if (key == "Suites") suites = value
+                   else if (key == "Components") components = value
+                   else if (key == "Enabled" && value == "no") enabled = 0
+               }
+               if (!enabled || types !~ /(^| )deb( |$)/) next
+               split(uris, u, " "); split(suites, s, " ")
+               for (a in u) for (b in s) print u[a], s[b], components }' "$file"
+    done
+}
+
+[ "$(id -u)" = 0 ] || refused "it needs root"
+commands=$(readme_commands)
+[ -n "$commands" ] || { echo "README.md has no commands under '## Run it'" >&2; exit 1; }
+# Only the archives of Debian 12 itself: the new root trusts Debian's keys alone.
+entries=$(apt_entries | awk '$2 ~ /^bookworm($|-)/')
+mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$entries")
+[ -n "$mirror" ] || refused "this machine's apt sources name no bookworm archive"
+bash scripts/setup.sh debootstrap >/dev/null 2>&1 || refused "debootstrap cannot be installed"
+unshare --mount --pid --fork true 2>/dev/null || refused "new mount and process namespaces are not permitted"
+
+work=$(mktemp -d /var/tmp/csx-fresh.XXXXXX)
+root=$work/root
+# Every mount lives in the namespace of the one process that runs the root,
+# and every process in its process namespace: both end with it.
+cleanup() { rm -rf --one-file-system "$work"; }
+trap cleanup EXIT
+
+start=$SECONDS
+if ! debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" "$mirror" \
+    >"$work/debootstrap.log" 2>&1; then
+    refused "debootstrap failed ($(tail -n 1 "$work/debootstrap.log"))"
+fi
+echo "Fresh machine: Debian 12 minbase root with git and ca-certificates made in $((SECONDS - start)) s"
+awk '{ print "deb", $0 }' <<<"$entries" >"$root/etc/apt/sources.list"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+git clone --quiet --no-checkout "$PWD" "$root/root/csx"
+git -C "$root/root/csx" fetch --quiet "$PWD" HEAD
+git -C "$root/root/csx" checkout --quiet --detach FETCH_HEAD
+printf '%s\n' "$commands" >"$work/commands"
+
+# Inside the root, as root in /root/csx: each command with its result and time.
+# shellcheck disable=SC2016
+inside='cd /root/csx
+failed=0
+while IFS= read -r command; do
+    start=$SECONDS
+    if bash -c "$command" </dev/null >/tmp/command.log 2>&1; then
+        echo "Fresh machine: $command passed in $((SECONDS - start)) s"
+    else
+        echo "Fresh machine: $command FAILED (exit $?) after $((SECONDS - start)) s; its last lines:"
+        tail -n 40 /tmp/command.log | sed "s/^/    /"
+        failed=1
+    fi
+done </commands
+exit $failed'
+cp "$work/commands" "$root/commands"
+
+# shellcheck disable=SC2016
+unshare --mount --pid --fork --kill-child -- /bin/bash -c '
+    root=$1
+    mount -t proc proc "$root/proc" && mount -t sysfs sysfs "$root/sys" &&
+        mount --bind /dev "$root/dev" &&
+        mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" &&
+        mount -t tmpfs tmpfs "$root/dev/shm" && mount -t tmpfs tmpfs "$root/tmp" || exit 99
+    exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        /bin/bash -c "$2"' fresh "$root" "$inside" || status=$?
+[ "${status:-0}" != 99 ] || refused "mounting /proc, /sys, /dev and tmpfs in the root is not permitted"
+exit "${status:-0}"
