@@ -5,7 +5,10 @@
 // them, and calls the Win32 functions itself with what csx built, passing
 // addresses and images the way the program's DllCall would. Each step prints
 // the Xbase++ lines it stands for, the values they gave and a hex dump of each
-// image. The exit code is nonzero when any step gives an implausible result.
+// image. Then it runs the cookbook's recipes for what the tour leaves out:
+// logical members, nLength, an early stop, a callback with two arguments and
+// refused calls (cookbook/, docs/cookbook.md). The exit code is nonzero when
+// any step gives an implausible result.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,100 +18,23 @@
 #include <string>
 #include <vector>
 
-#include "standin/xpphost.h"
+#include "cookbook/app.h"
+#include "cookbook/recipes.h"
 
 namespace {
 
-int failures = 0;
-
-// ---- Printing ----
-
-void section(const char* title) {
-    std::printf("\n== %s ==\n", title);
-}
-
-// An Xbase++ line the step stands for.
-void xpp(const std::string& line) {
-    std::printf("  %s\n", line.c_str());
-}
-
-// An Xbase++ line and the value it gave; a trailing "// comment" goes last.
-void xpp(const std::string& line, const xh::Value& got) {
-    size_t comment = line.find("   //");
-    std::string code = line.substr(0, comment);
-    std::string why = comment == std::string::npos ? "" : line.substr(comment);
-    std::printf("  %-40s -> %s%s\n", code.c_str(), got.text().c_str(), why.c_str());
-}
-
-void note(const std::string& text) {
-    std::printf("    %s\n", text.c_str());
-}
-
-void hexdump(const char* name, const std::string& bytes) {
-    std::printf("    %s, %u bytes:\n", name, static_cast<unsigned>(bytes.size()));
-    for (size_t row = 0; row < bytes.size(); row += 16) {
-        std::printf("      %04x ", static_cast<unsigned>(row));
-        for (size_t i = row; i < row + 16; ++i) {
-            if (i < bytes.size())
-                std::printf(" %02x", static_cast<unsigned char>(bytes[i]));
-            else
-                std::printf("   ");
-        }
-        std::printf("  |");
-        for (size_t i = row; i < row + 16 && i < bytes.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(bytes[i]);
-            std::putchar(c >= 0x20 && c < 0x7F ? c : '.');
-        }
-        std::printf("|\n");
-    }
-}
-
-bool check(bool ok, const std::string& what) {
-    std::printf("    %s %s\n", ok ? "ok:    " : "FAILED:", what.c_str());
-    if (!ok)
-        ++failures;
-    return ok;
-}
-
-// ---- The runtime, as Xbase++ code reaches it ----
-
-// NAME(args...), called by name through the runtime.
-template <typename... Args> xh::Value run(const char* name, const Args&... args) {
-    xh::Call call;
-    if constexpr (sizeof...(args) > 0)
-        call.args(args...);
-    xh::Value got = call.run(name);
-    if (call.status() != 0)
-        note(std::string("(the runtime knows no function ") + name + ")");
-    return got;
-}
-
-// CSSTRUCT(aDescriptor, @variable): the variable goes by reference.
-xh::Value addByReference(const xh::Value& descriptor, const xh::Value& variable) {
-    xh::Call call;
-    call.arg(descriptor).ref(variable);
-    return call.run("CSSTRUCT");
-}
-
-xh::Value num(long n) {
-    return xh::Value::num(n);
-}
-xh::Value str(const std::string& s) {
-    return xh::Value::str(s);
-}
-
-bool isNumber(const xh::Value& v) {
-    return (v.type() & XPP_NUMERIC) != 0;
-}
-bool isString(const xh::Value& v) {
-    return (v.type() & XPP_CHARACTER) != 0;
-}
-bool isLogical(const xh::Value& v) {
-    return (v.type() & XPP_LOGICAL) != 0;
-}
-bool isTrue(const xh::Value& v) {
-    return isLogical(v) && v.l();
-}
+using app::address;
+using app::check;
+using app::hexdump;
+using app::isNumber;
+using app::isString;
+using app::isTrue;
+using app::note;
+using app::num;
+using app::run;
+using app::section;
+using app::str;
+using app::xpp;
 
 // Same kind and same value: numbers compared as numbers, strings byte by byte.
 bool same(const xh::Value& got, const xh::Value& expected) {
@@ -116,33 +42,9 @@ bool same(const xh::Value& got, const xh::Value& expected) {
         return isNumber(got) && got.nd() == expected.nd();
     if (isString(expected))
         return isString(got) && got.bytes() == expected.bytes();
-    if (isLogical(expected))
-        return isLogical(got) && got.l() == expected.l();
+    if (app::isLogical(expected))
+        return app::isLogical(got) && got.l() == expected.l();
     return got.type() == expected.type();
-}
-
-// ---- The C side, as DllCall reaches it ----
-
-// A number as DllCall hands it to C: its low 32 bits.
-uintptr_t address(const xh::Value& n) {
-    return static_cast<uint32_t>(static_cast<int64_t>(n.nd()));
-}
-
-// DllCall(..., @cString): C gets the address of the string's bytes and may write there.
-template <typename Use> bool withBytes(const xh::Value& text, Use use) {
-    char* bytes = nullptr;
-    unsigned long length = 0;
-    if (__conWLockC(text.handle(), &bytes, &length) != 0)
-        return false;
-    use(bytes, length);
-    __conUnlockC(text.handle());
-    return true;
-}
-
-// A function of msvcrt.dll, as DllCall("MSVCRT.DLL", DLL_CDECL, name) finds it.
-template <typename Fn> Fn crtFunction(const char* name) {
-    FARPROC found = GetProcAddress(GetModuleHandleA("msvcrt.dll"), name);
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(found));
 }
 
 // What later steps read again.
@@ -160,21 +62,17 @@ struct Results {
 HMODULE load() {
     section("0. Loading csx.dll into the runtime");
     xpp("DllLoad(\"csx.dll\")");
-    HMODULE csx = LoadLibraryA("csx.dll");
-    if (!check(csx != nullptr, "csx.dll loaded"))
-        return nullptr;
+    // CSCALLBACK is exported but not registered: a program binds it as a DLL function.
+    xpp("DllCall(nCsx, DLL_XPPCALL, \"CSCALLBACK\", ...)   // see docs/callbacks.md");
+    HMODULE csx = app::loadCsx();
     XhRegistration reg{};
     int count = xhRegistrationCount();
-    if (count > 0 && xhGetRegistration(count - 1, &reg) == 0) {
+    if (csx && count > 0 && xhGetRegistration(count - 1, &reg) == 0) {
         std::string names;
         for (unsigned long i = 0; i < reg.entries && i < 32; ++i)
             names += std::string(" ") + reg.names[i];
         note("registered:" + names);
     }
-    check(count > 0 && reg.active && reg.entries == 12, "twelve functions registered by name");
-    // CSCALLBACK is exported but not registered: a program binds it as a DLL function.
-    xpp("DllCall(nCsx, DLL_XPPCALL, \"CSCALLBACK\", ...)   // see docs/callbacks.md");
-    check(xhBindDllFunction("csx.dll", "CSCALLBACK") == 0, "CSCALLBACK bound as a DLL function");
     return csx;
 }
 
@@ -206,7 +104,7 @@ void localTime(Results& r) {
         return;
 
     xpp("DllCall(\"KERNEL32.DLL\", DLL_STDCALL, \"GetLocalTime\", @cTime)");
-    withBytes(cTime, [](char* bytes, unsigned long) {
+    app::withBytes(cTime, [](char* bytes, unsigned long) {
         GetLocalTime(reinterpret_cast<SYSTEMTIME*>(bytes));
     });
     r.time = cTime.bytes();
@@ -251,9 +149,9 @@ void computerName(Results&) {
     xpp("nSize := Len(cName)");
     xh::Value aArgs = run("CSINIT", num(2));
     xpp("aArgs := CSINIT(2)", aArgs);
-    xh::Value addedName = addByReference(aArgs, cName);
+    xh::Value addedName = app::addByReference(aArgs, cName);
     xpp("CSSTRUCT(aArgs, @cName)   // a string copy; its address goes in", addedName);
-    xh::Value addedSize = addByReference(aArgs, nSize);
+    xh::Value addedSize = app::addByReference(aArgs, nSize);
     xpp("CSSTRUCT(aArgs, @nSize)   // a value cell; its address goes in", addedSize);
     xh::Value cArgs = run("CSACCESS", aArgs);
     xpp("cArgs := CSACCESS(aArgs)", cArgs);
@@ -303,8 +201,11 @@ void computerName(Results&) {
 
 void codePages(Results& r) {
     section("3. A callback: EnumSystemCodePagesA calls an Xbase++ function");
+    xpp("#define CP_INSTALLED 1");
+    xpp("STATIC saCodePages := {}          // a STATIC: CodePageFound sees it, a LOCAL it would "
+        "not");
     xpp("FUNCTION CodePageFound(nString)   // C calls it through the trampoline");
-    xpp("   AAdd(aCodePages, Val(STRINGOF(nString)))");
+    xpp("   AAdd(saCodePages, Val(STRINGOF(nString)))");
     xpp("RETURN 1                          // go on enumerating");
     std::vector<int> found;
     std::string first;
@@ -312,7 +213,7 @@ void codePages(Results& r) {
         xh::Value nString(__conParam(list, 1, nullptr));
         std::string text = run("STRINGOF", nString).bytes();
         if (found.empty())
-            first = "STRINGOF(" + nString.text() + ") gave \"" + text + "\"";
+            first = "STRINGOF(" + app::shown(nString) + ") gave \"" + text + "\"";
         found.push_back(std::atoi(text.c_str()));
         __retnl(list, 1);
     });
@@ -351,12 +252,11 @@ void codePages(Results& r) {
 
 void environment(Results& r) {
     section("4. A pointer array: the C runtime's environment, walked with CSEVALPTRARRAY");
-    auto crtPutenv = crtFunction<int(__cdecl*)(const char*)>("_putenv");
-    auto crtEnviron = crtFunction<char***(__cdecl*)()>("__p__environ");
+    auto crtPutenv = app::dllFunction<int(__cdecl*)(const char*)>("msvcrt.dll", "_putenv");
+    auto crtEnviron = app::dllFunction<char***(__cdecl*)()>("msvcrt.dll", "__p__environ");
     crtPutenv("CSX_DEMO=csx");
     xpp("DllCall(\"MSVCRT.DLL\", DLL_CDECL, \"_putenv\", \"CSX_DEMO=csx\")");
-    xh::Value nVar =
-        xh::Value::real(static_cast<double>(reinterpret_cast<uintptr_t>(crtEnviron())));
+    xh::Value nVar = num(static_cast<double>(reinterpret_cast<uintptr_t>(crtEnviron())));
     xpp("nVar := DllCall(\"MSVCRT.DLL\", DLL_CDECL, \"__p__environ\")   // &_environ", nVar);
     xh::Value nEnv = run("CSDEREFERENCE", nVar);
     xpp("nEnv := CSDEREFERENCE(nVar)   // the array's address", nEnv);
@@ -381,7 +281,9 @@ void environment(Results& r) {
     });
     xh::Value block = collect.block();
     xh::Value nCount = run("CSEVALPTRARRAY", cEnv, num(1), block);
-    xpp("nCount := CSEVALPTRARRAY(cEnv, 1, {|n| AAdd(aEntries, STRINGOF(n))})", nCount);
+    xpp("aPointers := {}; aEntries := {}   // LOCALs: a code block sees them");
+    xpp("nCount := CSEVALPTRARRAY(cEnv, 1, {|n| AAdd(aPointers, n), AAdd(aEntries, STRINGOF(n))})",
+        nCount);
 
     size_t expected = 0;
     while (array[expected])
@@ -392,6 +294,8 @@ void environment(Results& r) {
         if (entries[i] == "CSX_DEMO=csx")
             r.demoEntry = addresses[i];
     }
+    if (r.demoEntry != 0)
+        xpp("nEntry := aPointers[AScan(aEntries, \"CSX_DEMO=csx\")]", num(r.demoEntry));
     // Only the demo's own entry is shown: the others are the user's business.
     note("aEntries holds " + std::to_string(entries.size()) + " entries, CSX_DEMO=csx among them" +
          (r.demoEntry != 0 ? "" : " NOT"));
@@ -430,15 +334,15 @@ void readers(const Results& r) {
     }
     if (r.enumResult >= 0)
         add("LOGICOF(nOk)   // the BOOL EnumSystemCodePagesA returned",
-            run("LOGICOF", xh::Value::real(r.enumResult)), xh::Value::logical(r.enumResult != 0));
+            run("LOGICOF", num(r.enumResult)), xh::Value::logical(r.enumResult != 0));
     if (r.demoEntry != 0) {
-        xh::Value nEntry = xh::Value::real(r.demoEntry);
+        xh::Value nEntry = num(r.demoEntry);
         add("STRINGOF(nEntry)   // up to the zero byte", run("STRINGOF", nEntry),
             str("CSX_DEMO=csx"));
         add("STRINGOF(nEntry, 8)   // exactly 8 bytes", run("STRINGOF", nEntry, num(8)),
             str("CSX_DEMO"));
         add("CSDEREFERENCE(nVar)   // the array's address again",
-            run("CSDEREFERENCE", xh::Value::real(r.environVar)), xh::Value::real(r.environArray));
+            run("CSDEREFERENCE", num(r.environVar)), num(r.environArray));
     } else {
         check(false, "step 4 gave no environment entry to read");
     }
@@ -452,7 +356,7 @@ void readers(const Results& r) {
     for (const ReaderCase& c : cases) {
         xpp(c.line, c.got);
         if (!same(c.got, c.expected)) {
-            note("expected " + c.expected.text());
+            note("expected " + app::shown(c.expected));
             ++wrong;
         }
     }
@@ -462,28 +366,22 @@ void readers(const Results& r) {
 
 // ---- At the end ----
 
-void leftovers(const XhCounts& before) {
-    section("6. Nothing left behind");
-    XhCounts now = xh::counts();
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "containers %ld -> %ld, memory blocks %ld -> %ld, string locks %ld, memory "
-                  "locks %ld, faults %ld, runtime errors %ld",
-                  before.containers, now.containers, before.memoryBlocks, now.memoryBlocks,
-                  now.stringLocks, now.memoryLocks, now.faults, now.errors);
-    note(line);
-    for (long i = 0; i < now.faults; ++i)
-        note("fault: " + xh::fault(static_cast<int>(i)));
-    check(now.containers == before.containers && now.memoryBlocks == before.memoryBlocks &&
-              now.stringLocks == before.stringLocks && now.memoryLocks == before.memoryLocks,
-          "no container, memory block or lock left over");
-    check(now.faults == 0 && now.errors == 0, "no ownership fault and no runtime error");
+// What the tour leaves out, as the cookbook runs it.
+void cookbookRecipes() {
+    section("6. More of the library, from the cookbook (docs/cookbook.md)");
+    for (const char* name : {"cursor", "version", "codepages", "children", "refused"}) {
+        const cookbook::Recipe* recipe = cookbook::findRecipe(name);
+        check(recipe && cookbook::runRecipe(*recipe, nullptr),
+              std::string("recipe ") + name + " gives what C gives");
+    }
 }
 
 } // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::printf("csx demo: runs on the stand-in Xbase++ runtime (XPPRT1.dll built from "
+                "standin/), not on Xbase++ itself\n");
     HMODULE csx = load();
     if (!csx)
         return 1;
@@ -494,12 +392,13 @@ int main() {
     codePages(results);
     environment(results);
     readers(results);
-    leftovers(before);
-    xhUnbindDll("csx.dll");
-    FreeLibrary(csx);
-    if (failures)
-        std::printf("\n%d check(s) FAILED\n", failures);
+    cookbookRecipes();
+    section("7. Nothing left behind");
+    app::leftovers(before);
+    app::unloadCsx(csx);
+    if (app::failures())
+        std::printf("\n%d check(s) FAILED\n", app::failures());
     else
         std::printf("\nall steps gave plausible results\n");
-    return failures ? 1 : 0;
+    return app::failures() ? 1 : 0;
 }
