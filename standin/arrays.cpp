@@ -5,6 +5,7 @@
 #include "standin/runtime.h"
 
 using namespace standin;
+using namespace standin::trace_args;
 
 namespace {
 
@@ -29,6 +30,14 @@ Path readPath(va_list args) {
             path.index[path.depth++] = index;
     }
     return path;
+}
+
+// The indexes as a trace shows them; ... for a list that never ended.
+std::string pathText(const Path& path) {
+    std::string text;
+    for (int i = 0; i < path.depth; ++i)
+        text += "," + number(path.index[i]);
+    return path.ended ? text : text + ",...";
 }
 
 // A list that names an element, or (unless one is needed) the array itself.
@@ -85,44 +94,53 @@ Value* element(const char* op, ContainerHandle h, const Path& path) {
 extern "C" {
 
 ContainerHandle XPPAPI __conNewArray(int dims, ...) {
-    counted(__func__);
-    if (dims < 1 || dims > MAX_INDEXES)
+    if (dims < 1 || dims > MAX_INDEXES) {
+        counted(__func__, [&] { return number(dims); });
         return 0;
+    }
     std::vector<long> sizes;
     va_list args;
     va_start(args, dims);
     for (int i = 0; i < dims; ++i)
         sizes.push_back(va_arg(args, long));
     va_end(args);
-    return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
-        if (!plausible(sizes))
-            return 0;
-        Value array = makeArray(sizes, 0);
-        Lock held = lock();
-        return newContainer(std::move(array));
+    long entry = counted(__func__, [&] {
+        std::string text = number(dims);
+        for (long size : sizes)
+            text += "," + number(size);
+        return text;
     });
+    return handedOut(entry, boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
+                         if (!plausible(sizes))
+                             return 0;
+                         Value array = makeArray(sizes, 0);
+                         Lock held = lock();
+                         return newContainer(std::move(array));
+                     }));
 }
 
 ContainerHandle XPPAPI __conArrayGet(ContainerHandle array, ContainerHandle result, ...) {
-    counted(__func__);
     va_list args;
     va_start(args, result);
     Path path = readPath(args);
     va_end(args);
-    return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
-        Lock held = lock();
-        Value* e =
-            usable("__conArrayGet", path, true) ? element("__conArrayGet", array, path) : nullptr;
-        return e ? put("__conArrayGet", result, *e) : 0;
-    });
+    long entry =
+        counted(__func__, [&] { return join(handle(array), handle(result)) + pathText(path); });
+    return handedOut(entry, boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
+                         Lock held = lock();
+                         Value* e = usable("__conArrayGet", path, true)
+                                        ? element("__conArrayGet", array, path)
+                                        : nullptr;
+                         return e ? put("__conArrayGet", result, *e) : 0;
+                     }));
 }
 
 int XPPAPI __conArrayPut(ContainerHandle array, ContainerHandle value, ...) {
-    counted(__func__);
     va_list args;
     va_start(args, value);
     Path path = readPath(args);
     va_end(args);
+    counted(__func__, [&] { return join(handle(array), handle(value)) + pathText(path); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* source = findContainer("__conArrayPut", value);
@@ -138,11 +156,11 @@ int XPPAPI __conArrayPut(ContainerHandle array, ContainerHandle value, ...) {
 }
 
 int XPPAPI __conSizeA(ContainerHandle array, unsigned long* count, ...) {
-    counted(__func__);
     va_list args;
     va_start(args, count);
     Path path = readPath(args);
     va_end(args);
+    counted(__func__, [&] { return join(handle(array), out(count)) + pathText(path); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         Value* e = usable("__conSizeA", path, false) ? element("__conSizeA", array, path) : nullptr;

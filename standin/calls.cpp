@@ -144,11 +144,13 @@ int invoke(const Callee& callee, ParamList* list, const std::string& name) {
 
 } // namespace standin
 
+using namespace standin::trace_args;
+
 extern "C" {
 
 int XPPAPI __conCall(ContainerHandle result, const char* name, int count, ...) {
-    counted(__func__);
     if (count < 0 || count > MAX_ARGUMENTS) {
+        counted(__func__, [&] { return join(handle(result), text(name), number(count)); });
         boundary([&] {
             Lock held = lock();
             fault("__conCall: %d arguments", count);
@@ -164,6 +166,13 @@ int XPPAPI __conCall(ContainerHandle result, const char* name, int count, ...) {
         return true;
     });
     va_end(list);
+    // Entered before the callee's own calls.
+    counted(__func__, [&] {
+        std::string all = join(handle(result), text(name), number(count));
+        for (ContainerHandle arg : args)
+            all += "," + handle(arg);
+        return all;
+    });
     if (!read)
         return 1;
     return boundary<int>(1, [&] { return callByName(result, name, args); });

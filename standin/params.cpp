@@ -7,6 +7,7 @@
 #include "standin/runtime.h"
 
 using namespace standin;
+using namespace standin::trace_args;
 
 namespace {
 
@@ -28,7 +29,7 @@ void giveResult(const char* op, XppParamList list, Value v) {
 extern "C" {
 
 int XPPAPI __partype(XppParamList list, int index) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), number(index)); });
     return boundary<int>(0, [&] {
         Lock held = lock();
         ParamList* p = findList("__partype", list);
@@ -40,7 +41,7 @@ int XPPAPI __partype(XppParamList list, int index) {
 }
 
 long XPPAPI __parnl(XppParamList list, int index) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), number(index)); });
     return boundary<long>(0, [&] {
         Lock held = lock();
         const Value* v = param("__parnl", list, index);
@@ -50,7 +51,7 @@ long XPPAPI __parnl(XppParamList list, int index) {
 }
 
 double XPPAPI __parnd(XppParamList list, int index) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), number(index)); });
     std::uint64_t bits = boundary<std::uint64_t>(0, [&] {
         Lock held = lock();
         const Value* v = param("__parnd", list, index);
@@ -61,7 +62,8 @@ double XPPAPI __parnd(XppParamList list, int index) {
 }
 
 unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list, int index) {
-    counted(__func__);
+    counted(__func__,
+            [&] { return join(out(buffer), count(size), paramList(list), number(index)); });
     return boundary<unsigned long>(0, [&]() -> unsigned long {
         Lock held = lock();
         const Value* v = param("__parc", list, index);
@@ -75,46 +77,47 @@ unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list,
 }
 
 ContainerHandle XPPAPI __conParam(XppParamList list, int index, int* isRef) {
-    counted(__func__);
+    long entry =
+        counted(__func__, [&] { return join(paramList(list), number(index), out(isRef)); });
     if (isRef)
         *isRef = 0;
-    return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
-        Lock held = lock();
-        ParamList* p = findList("__conParam", list);
-        const Value* v = paramValue(p, index, "__conParam");
-        if (!v)
-            return 0;
-        const Param& got = p->params[static_cast<size_t>(index - 1)];
-        if (!got.byRef)
-            return newContainer(*v);
-        if (isRef)
-            *isRef = 1;
-        return got.variable;
-    });
+    return handedOut(entry, boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
+                         Lock held = lock();
+                         ParamList* p = findList("__conParam", list);
+                         const Value* v = paramValue(p, index, "__conParam");
+                         if (!v)
+                             return 0;
+                         const Param& got = p->params[static_cast<size_t>(index - 1)];
+                         if (!got.byRef)
+                             return newContainer(*v);
+                         if (isRef)
+                             *isRef = 1;
+                         return got.variable;
+                     }));
 }
 
 void XPPAPI __ret(XppParamList list) {
-    counted(__func__);
+    counted(__func__, [&] { return paramList(list); });
     giveResult("__ret", list, Value());
 }
 
 void XPPAPI __retl(XppParamList list, int value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), number(value)); });
     giveResult("__retl", list, logicalValue(value != 0));
 }
 
 void XPPAPI __retnl(XppParamList list, long value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), number(value)); });
     giveResult("__retnl", list, integerValue(value));
 }
 
 void XPPAPI __retnd(XppParamList list, double value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), real(value)); });
     giveResult("__retnd", list, realValue(bitsOf(value)));
 }
 
 void XPPAPI __conReturn(XppParamList list, ContainerHandle value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(paramList(list), handle(value)); });
     boundary([&] {
         Lock held = lock();
         ParamList* p = findList("__conReturn", list);

@@ -7,6 +7,7 @@
 #include "standin/runtime.h"
 
 using namespace standin;
+using namespace standin::trace_args;
 
 namespace {
 
@@ -102,12 +103,12 @@ void unregisterTable(void* instance) {
 extern "C" {
 
 int XPPAPI __conRegisterDll(void* instance, const void* record) {
-    counted(__func__);
+    counted(__func__, [&] { return join(out(instance), out(record)); });
     return boundary<int>(0, [&] { return registerTable(instance, record); });
 }
 
 void XPPAPI __conUnRegisterDll(void* instance) {
-    counted(__func__);
+    counted(__func__, [&] { return out(instance); });
     boundary([&] { unregisterTable(instance); });
 }
 

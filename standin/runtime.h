@@ -174,15 +174,64 @@ inline Lock lock() {
     return Lock(state().mutex);
 }
 
-// Every function of the runtime interface counts itself here, and names
-// itself to the calling thread's trace while one is recorded.
+// Never lets an exception out of the DLL: the failure value instead.
+template <typename R, typename F> R boundary(R failed, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
+template <typename F> void boundary(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+// Every function of the runtime interface counts itself here and, while its
+// thread records a trace, enters itself there with its arguments.
 extern std::atomic<long> interfaceCalls;
 extern std::atomic<long> tracingThreads;
-void traceCall(const char* name);
-inline void counted(const char* name) {
+bool tracing();
+// The entry's index, or -1 when none was made.
+long traceEntry(const char* name, const std::string& arguments);
+// Adds the handle a call handed out to its entry.
+void traceResult(long entry, const std::string& result);
+
+// How arguments appear in a trace (see trace.cpp).
+namespace trace_args {
+std::string handle(ContainerHandle h);
+std::string block(MomHandle m);
+std::string paramList(XppParamList list);
+std::string out(const void* p); // an address the call writes to: * or 0
+std::string number(long n);
+std::string count(unsigned long n);
+std::string real(double d);
+std::string text(const char* bytes);
+inline std::string join() {
+    return std::string();
+}
+template <typename... Rest> std::string join(const std::string& first, const Rest&... rest) {
+    std::string all = first;
+    ((all += "," + rest), ...);
+    return all;
+}
+} // namespace trace_args
+
+// arguments() gives the call's arguments, joined; it runs only while tracing.
+template <typename Arguments> long counted(const char* name, Arguments&& arguments) {
     interfaceCalls.fetch_add(1, std::memory_order_relaxed);
-    if (tracingThreads.load(std::memory_order_relaxed))
-        traceCall(name);
+    if (!tracingThreads.load(std::memory_order_relaxed) || !tracing())
+        return -1;
+    return traceEntry(name, boundary<std::string>(std::string(), arguments));
+}
+
+// The handle a call hands out, entered beside its arguments.
+template <typename Handle> Handle handedOut(long entry, Handle h, bool memory = false) {
+    if (entry >= 0)
+        traceResult(entry, memory ? trace_args::block(h) : trace_args::handle(h));
+    return h;
 }
 
 // The rest expects the lock to be held.
@@ -251,21 +300,6 @@ Callee operationCallee(XhOperation op);
 std::string upper(const char* name);
 ParamList* newList();
 void freeList(ParamList* list);
-
-// Never lets an exception out of the DLL: the failure value instead.
-template <typename R, typename F> R boundary(R failed, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failed;
-    }
-}
-template <typename F> void boundary(F&& body) noexcept {
-    try {
-        body();
-    } catch (...) {
-    }
-}
 
 } // namespace standin
 

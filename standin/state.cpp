@@ -8,60 +8,6 @@
 
 namespace standin {
 
-std::atomic<long> interfaceCalls{0};
-std::atomic<long> tracingThreads{0};
-
-namespace {
-// Trivially destructible on purpose: with MinGW, a thread_local's destructor
-// runs after the thread's storage is freed (Wine's heap checking saw a free
-// of 0xFEEEFEEE at thread exit). So a thread that traced keeps its list of
-// names until the process ends.
-struct Trace {
-    bool on;
-    std::vector<const char*>* names; // the functions' own names: static strings
-};
-thread_local Trace trace = {false, nullptr};
-} // namespace
-
-void traceCall(const char* name) {
-    if (trace.on)
-        boundary([&] { trace.names->push_back(name); });
-}
-
-} // namespace standin
-
-using namespace standin;
-
-extern "C" {
-
-void XPPAPI xhTraceBegin(void) {
-    if (!trace.names)
-        trace.names = new (std::nothrow) std::vector<const char*>;
-    if (!trace.names)
-        return;
-    if (!trace.on)
-        tracingThreads.fetch_add(1);
-    trace.on = true;
-    trace.names->clear();
-}
-
-int XPPAPI xhTraceEnd(void) {
-    if (trace.on)
-        tracingThreads.fetch_sub(1);
-    trace.on = false;
-    return trace.names ? static_cast<int>(trace.names->size()) : 0;
-}
-
-const char* XPPAPI xhTraceName(int index) {
-    size_t count = trace.names ? trace.names->size() : 0;
-    bool known = index >= 0 && static_cast<size_t>(index) < count;
-    return known ? (*trace.names)[static_cast<size_t>(index)] : nullptr;
-}
-
-} // extern "C"
-
-namespace standin {
-
 State& state() {
     static State* s = new State;
     return *s;

@@ -5,6 +5,7 @@
 #include "standin/runtime.h"
 
 using namespace standin;
+using namespace standin::trace_args;
 
 namespace {
 
@@ -76,7 +77,7 @@ int lockText(const char* op, int failure, bool write, ContainerHandle h, char** 
 extern "C" {
 
 int XPPAPI __conSizeC(ContainerHandle h, unsigned long* length) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(length)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = text("__conSizeC", h);
@@ -88,7 +89,7 @@ int XPPAPI __conSizeC(ContainerHandle h, unsigned long* length) {
 }
 
 int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), count(length)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = text("__conResizeC", h);
@@ -105,17 +106,17 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
 }
 
 int XPPAPI __conRLockC(ContainerHandle h, char** bytes, unsigned long* length) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(bytes), out(length)); });
     return lockText("__conRLockC", XH_FAIL_RLOCKC, false, h, bytes, length);
 }
 
 int XPPAPI __conWLockC(ContainerHandle h, char** bytes, unsigned long* length) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(bytes), out(length)); });
     return lockText("__conWLockC", XH_FAIL_WLOCKC, true, h, bytes, length);
 }
 
 int XPPAPI __conUnlockC(ContainerHandle h) {
-    counted(__func__);
+    counted(__func__, [&] { return handle(h); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         Container* c = findContainer("__conUnlockC", h);
@@ -133,27 +134,32 @@ int XPPAPI __conUnlockC(ContainerHandle h) {
 }
 
 MomHandle XPPAPI __momAlloc(unsigned long size) {
-    counted(__func__);
-    return boundary<MomHandle>(0, [&]() -> MomHandle {
-        Lock held = lock();
-        if (takeFailure(XH_FAIL_MOMALLOC))
-            return 0;
-        auto block = std::make_unique<MemoryBlock>();
-        block->bytes.get_deleter().size = size;
-        if (guardPages)
-            block->bytes.reset(static_cast<unsigned char*>(guardedAlloc(size)));
-        else
-            block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-        if (!block->bytes)
-            return 0;
-        block->size = size;
-        std::memset(block->bytes.get(), FRESH_BYTE, size);
-        return enter(HandleKind::Memory, state().blocks, std::move(block));
-    });
+    long entry = counted(__func__, [&] { return count(size); });
+    return handedOut(
+        entry,
+        boundary<MomHandle>(
+            0,
+            [&]() -> MomHandle {
+                Lock held = lock();
+                if (takeFailure(XH_FAIL_MOMALLOC))
+                    return 0;
+                auto block = std::make_unique<MemoryBlock>();
+                block->bytes.get_deleter().size = size;
+                if (guardPages)
+                    block->bytes.reset(static_cast<unsigned char*>(guardedAlloc(size)));
+                else
+                    block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+                if (!block->bytes)
+                    return 0;
+                block->size = size;
+                std::memset(block->bytes.get(), FRESH_BYTE, size);
+                return enter(HandleKind::Memory, state().blocks, std::move(block));
+            }),
+        true);
 }
 
 void* XPPAPI __momLock(MomHandle m) {
-    counted(__func__);
+    counted(__func__, [&] { return block(m); });
     return boundary<void*>(nullptr, [&]() -> void* {
         Lock held = lock();
         MemoryBlock* block = findBlock("__momLock", m);
@@ -166,7 +172,7 @@ void* XPPAPI __momLock(MomHandle m) {
 }
 
 void XPPAPI __momUnlock(MomHandle m) {
-    counted(__func__);
+    counted(__func__, [&] { return block(m); });
     boundary([&] {
         Lock held = lock();
         MemoryBlock* block = findBlock("__momUnlock", m);
@@ -182,7 +188,7 @@ void XPPAPI __momUnlock(MomHandle m) {
 }
 
 void XPPAPI __momFree(MomHandle m) {
-    counted(__func__);
+    counted(__func__, [&] { return block(m); });
     boundary([&] {
         Lock held = lock();
         State& s = state();

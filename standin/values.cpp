@@ -3,6 +3,7 @@
 #include "standin/runtime.h"
 
 using namespace standin;
+using namespace standin::trace_args;
 
 namespace {
 
@@ -37,11 +38,12 @@ const Value* readable(const char* op, ContainerHandle h) {
     return c ? &c->value : nullptr;
 }
 
-ContainerHandle putValue(const char* op, ContainerHandle h, Value v) {
-    return boundary<ContainerHandle>(0, [&] {
-        Lock held = lock();
-        return put(op, h, std::move(v));
-    });
+// entry: the call's trace entry, or -1.
+ContainerHandle putValue(long entry, const char* op, ContainerHandle h, Value v) {
+    return handedOut(entry, boundary<ContainerHandle>(0, [&] {
+                         Lock held = lock();
+                         return put(op, h, std::move(v));
+                     }));
 }
 
 } // namespace
@@ -72,54 +74,55 @@ bool numberAsReal(const Value& v, std::uint64_t* bits) {
 
 extern "C" {
 
-ContainerHandle XPPAPI __conNew(ContainerHandle) {
-    counted(__func__);
-    return boundary<ContainerHandle>(0, [] {
-        Lock held = lock();
-        return newContainer(Value());
-    });
+ContainerHandle XPPAPI __conNew(ContainerHandle unused) {
+    long entry = counted(__func__, [&] { return handle(unused); });
+    return handedOut(entry, boundary<ContainerHandle>(0, [] {
+                         Lock held = lock();
+                         return newContainer(Value());
+                     }));
 }
 
 ContainerHandle XPPAPI __conPutNL(ContainerHandle h, long value) {
-    counted(__func__);
-    return putValue("__conPutNL", h, integerValue(value));
+    long entry = counted(__func__, [&] { return join(handle(h), number(value)); });
+    return putValue(entry, "__conPutNL", h, integerValue(value));
 }
 
 ContainerHandle XPPAPI __conPutND(ContainerHandle h, double value) {
-    counted(__func__);
-    return putValue("__conPutND", h, realValue(bitsOf(value)));
+    long entry = counted(__func__, [&] { return join(handle(h), real(value)); });
+    return putValue(entry, "__conPutND", h, realValue(bitsOf(value)));
 }
 
 ContainerHandle XPPAPI __conPutL(ContainerHandle h, int value) {
-    counted(__func__);
-    return putValue("__conPutL", h, logicalValue(value != 0));
+    long entry = counted(__func__, [&] { return join(handle(h), number(value)); });
+    return putValue(entry, "__conPutL", h, logicalValue(value != 0));
 }
 
 ContainerHandle XPPAPI __conPutC(ContainerHandle h, const char* text) {
-    counted(__func__);
-    return boundary<ContainerHandle>(0, [&] {
-        Lock held = lock();
-        if (!text)
-            fault("__conPutC: null text; stored \"\"");
-        return put("__conPutC", h, textValue(text ? text : ""));
-    });
+    long entry = counted(__func__, [&] { return join(handle(h), trace_args::text(text)); });
+    return handedOut(entry, boundary<ContainerHandle>(0, [&] {
+                         Lock held = lock();
+                         if (!text)
+                             fault("__conPutC: null text; stored \"\"");
+                         return put("__conPutC", h, textValue(text ? text : ""));
+                     }));
 }
 
 ContainerHandle XPPAPI __conPutCL(ContainerHandle h, const char* bytes, unsigned long length) {
-    counted(__func__);
-    return boundary<ContainerHandle>(0, [&] {
-        Lock held = lock();
-        if (!bytes && length > 0)
-            fault("__conPutCL: null text of length %lu; stored \"\"", length);
-        return put("__conPutCL", h, textValue(bytes ? std::string(bytes, length) : ""));
-    });
+    long entry = counted(__func__, [&] { return join(handle(h), out(bytes), count(length)); });
+    return handedOut(entry, boundary<ContainerHandle>(0, [&] {
+                         Lock held = lock();
+                         if (!bytes && length > 0)
+                             fault("__conPutCL: null text of length %lu; stored \"\"", length);
+                         return put("__conPutCL", h,
+                                    textValue(bytes ? std::string(bytes, length) : ""));
+                     }));
 }
 
 ContainerHandle XPPAPI xhPutDate(ContainerHandle h, long yyyymmdd) {
     Value v;
     v.kind = Kind::Date;
     v.number = yyyymmdd;
-    return putValue("xhPutDate", h, std::move(v));
+    return putValue(-1, "xhPutDate", h, std::move(v));
 }
 
 ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* context) {
@@ -127,11 +130,11 @@ ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* contex
     v.kind = Kind::Block;
     v.block = fn;
     v.context = context;
-    return putValue("xhPutBlock", h, std::move(v));
+    return putValue(-1, "xhPutBlock", h, std::move(v));
 }
 
 int XPPAPI __conGetNL(ContainerHandle h, long* value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(value)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetNL", h);
@@ -140,7 +143,7 @@ int XPPAPI __conGetNL(ContainerHandle h, long* value) {
 }
 
 int XPPAPI __conGetND(ContainerHandle h, double* value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(value)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetND", h);
@@ -153,7 +156,7 @@ int XPPAPI __conGetND(ContainerHandle h, double* value) {
 }
 
 int XPPAPI __conGetL(ContainerHandle h, int* value) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(value)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conGetL", h);
@@ -165,7 +168,7 @@ int XPPAPI __conGetL(ContainerHandle h, int* value) {
 }
 
 int XPPAPI __conType(ContainerHandle h, unsigned long* flags) {
-    counted(__func__);
+    counted(__func__, [&] { return join(handle(h), out(flags)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
         const Value* v = readable("__conType", h);
@@ -177,7 +180,7 @@ int XPPAPI __conType(ContainerHandle h, unsigned long* flags) {
 }
 
 void XPPAPI __conRelease(ContainerHandle h) {
-    counted(__func__);
+    counted(__func__, [&] { return handle(h); });
     boundary([&] {
         Lock held = lock();
         release(h);

@@ -69,12 +69,18 @@ void XPPAPI xhClearFaults(void); /* also clears errors and by-reference releases
 int XPPAPI xhByRefReleaseCount(void);
 ContainerHandle XPPAPI xhByRefRelease(int index);
 
-/* The runtime interface calls made on this thread, by name, in the order
- * made: recorded from xhTraceBegin until xhTraceEnd, which returns how many.
- * The names of the last trace stay readable until the next xhTraceBegin. */
+/* The runtime interface calls made on this thread, in the order made:
+ * recorded from xhTraceBegin until xhTraceEnd, which returns how many. The
+ * last trace stays readable until the next xhTraceBegin. xhTraceName gives a
+ * call's name; xhTraceCall the call with its arguments and the handle it
+ * handed out, e.g. __conArrayGet(#80000012,0,2,1)=#80000015: container
+ * handles #hex, memory handles @hex, parameter lists &hex, addresses the call
+ * writes to *, texts quoted, a floating numeric that equals a handle issued
+ * as that handle. */
 void XPPAPI xhTraceBegin(void);
 int XPPAPI xhTraceEnd(void);
 const char* XPPAPI xhTraceName(int index); /* null past the end */
+const char* XPPAPI xhTraceCall(int index); /* null past the end */
 
 /* Registrations received through __conRegisterDll, oldest first, also those
  * already unregistered. */
@@ -124,10 +130,13 @@ int XPPAPI xhHeapChecks(void);
 #ifdef __cplusplus
 }
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace xh {
 
@@ -154,6 +163,51 @@ template <typename Body> std::string traced(Body&& body) {
     for (int i = 0; i < n; ++i)
         names += (i ? " " : "") + std::string(xhTraceName(i));
     return names;
+}
+
+/* Trace entries with each handle named by its role: the first container
+ * handle met is h1, the next new one h2, and so on; memory handles m1, ...,
+ * parameter lists L1, ... So two traces that use their handles alike read
+ * the same, whatever numbers the runtime issued. */
+inline std::string rolesOf(const std::vector<std::string>& calls) {
+    std::map<std::string, std::string> names;
+    int counts[3] = {0, 0, 0};
+    std::string all;
+    for (const std::string& call : calls) {
+        all += all.empty() ? "" : " ";
+        for (size_t i = 0; i < call.size();) {
+            const char* marks = "#@&";
+            const char* mark = std::strchr(marks, call[i]);
+            if (!mark || !call[i]) {
+                all += call[i++];
+                continue;
+            }
+            size_t end = call.find_first_not_of("0123456789ABCDEF", i + 1);
+            if (end == std::string::npos)
+                end = call.size();
+            std::string raw = call.substr(i, end - i);
+            auto found = names.find(raw);
+            if (found == names.end()) {
+                int kind = static_cast<int>(mark - marks);
+                found = names.emplace(raw, "hmL"[kind] + std::to_string(++counts[kind])).first;
+            }
+            all += found->second;
+            i = end;
+        }
+    }
+    return all;
+}
+
+/* The runtime interface calls body makes on this thread, with their
+ * arguments and handles by role, separated by spaces. */
+template <typename Body> std::string tracedCalls(Body&& body) {
+    xhTraceBegin();
+    body();
+    int n = xhTraceEnd();
+    std::vector<std::string> calls;
+    for (int i = 0; i < n; ++i)
+        calls.push_back(xhTraceCall(i));
+    return rolesOf(calls);
 }
 
 inline std::string fault(int index) {

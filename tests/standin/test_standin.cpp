@@ -906,6 +906,28 @@ TEST_F(Standin, TraceNamesThisThreadsCallsInOrder) {
     EXPECT_EQ("", xh::traced([] {}));
 }
 
+// A trace with arguments names handles by role, in the order met, and a
+// floating numeric that holds a handle as that handle.
+TEST_F(Standin, TraceCallsNameHandlesByRole) {
+    std::string calls = xh::tracedCalls([] {
+        ContainerHandle a = __conPutNL(0, -5);
+        ContainerHandle b = __conPutC(0, "x\"#");
+        MomHandle m = __momAlloc(4);
+        __conPutND(a, static_cast<double>(static_cast<long>(m)));
+        __conPutND(b, 2.5);
+        unsigned long size = 0;
+        __conSizeC(b, &size);
+        __conArrayGet(a, 0, 1, 2, 0);
+        __momFree(m);
+        __conRelease(b);
+        __conRelease(a);
+    });
+    EXPECT_EQ("__conPutNL(0,-5)=h1 __conPutC(0,\"x\\x22\\x23\")=h2 __momAlloc(4)=m1 "
+              "__conPutND(h1,m1)=h1 __conPutND(h2,2.5)=h2 __conSizeC(h2,*) "
+              "__conArrayGet(h1,0,1,2)=0 __momFree(m1) __conRelease(h2) __conRelease(h1)",
+              calls);
+}
+
 // Many threads, none started by the runtime, calling in at once.
 TEST_F(Standin, ThreadsCallInAtOnce) {
     xh::Function twice("TWICE", [](XppParamList list) { __retnl(list, 2 * __parnl(list, 1)); });
