@@ -18,42 +18,57 @@ struct Extraction {
     long long offset;
 };
 
-long long memberOffset(ContainerHandle descriptor, unsigned long row) {
+// The bytes before a member are the lengths of the rows before it, summed
+// afresh on every call: the descriptor stores no running offset.
+long long memberOffset(csx::Slot* slot, unsigned long row) {
     long long offset = 0;
-    for (unsigned long earlier = 2; earlier < row; ++earlier) {
+    for (unsigned long earlier = csx::FIRST_MEMBER_ROW; earlier < row; ++earlier) {
         long length = 0;
-        csx::readNumber(descriptor, earlier, csx::MEMBER_LENGTH, &length);
+        csx::readNumber(slot, earlier, csx::MEMBER_LENGTH, &length);
         offset += length;
     }
     return offset;
 }
 
 // Only a full descriptor gives members back: its last row is filled and the
-// row counter names a member row.
-bool nextRow(ContainerHandle descriptor, Extraction* next) {
+// row counter names a member row. The member row's flags are read here, from
+// the last row when it is that one.
+bool nextRow(csx::Slot* slot, Extraction* next) {
     unsigned long rows = 0;
-    __conSizeA(descriptor, &rows, 0);
-    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, &next->counter))
+    __conSizeA(slot->descriptor, &rows, 0);
+    if (!csx::readNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, &next->counter))
         return false;
-    if (next->counter < 2 || static_cast<unsigned long>(next->counter) > rows)
+    if (next->counter < static_cast<long>(csx::FIRST_MEMBER_ROW) ||
+        static_cast<unsigned long>(next->counter) > rows)
         return false;
-    if (!csx::rowFilled(descriptor, rows))
+    unsigned long last = 0;
+    if (!csx::readFlags(slot, rows, &last) || !csx::filled(last))
         return false;
-    next->row = rows - static_cast<unsigned long>(next->counter) + 2;
-    return true;
+    next->row = csx::extractionRow(rows, static_cast<unsigned long>(next->counter));
+    if (next->row == rows) {
+        next->member.flags = last;
+        return true;
+    }
+    return csx::readFlags(slot, next->row, &next->member.flags);
 }
 
 // The next member, when it was filled and its bytes lie wholly in the image.
-bool nextMember(ContainerHandle descriptor, unsigned long imageLength, Extraction* next) {
-    if (!nextRow(descriptor, next) || !csx::readRow(descriptor, next->row, &next->member))
+bool nextMember(csx::Slot* slot, unsigned long imageLength, Extraction* next) {
+    if (!nextRow(slot, next) || !csx::filled(next->member.flags) ||
+        !csx::readRest(slot, next->row, &next->member))
         return false;
-    if (!(next->member.flags & csx::MEMBER_KINDS))
-        return false;
-    next->offset = memberOffset(descriptor, next->row);
+    next->offset = memberOffset(slot, next->row);
     long long end = next->offset + next->member.length;
     return next->offset >= 0 && next->member.length >= 0 &&
            end <= static_cast<long long>(imageLength);
 }
+
+// What CSEXTRACT hands back: NIL, a number or logical, or a string made in
+// the slot's container.
+struct Result {
+    enum { NIL, NUMBER, LOGICAL, STRING } kind;
+    long word;
+};
 
 // A numeric or logical's 32-bit value: at the member's bytes, or in the value
 // cell whose address they hold, which is given up here.
@@ -69,44 +84,51 @@ long wordValue(const char* at, const csx::MemberRow& member) {
     return word;
 }
 
-// All bytes of a string copy, which is given up here; 0 when it cannot be read.
-ContainerHandle copyValue(ContainerHandle copy) {
+Result stringIn(csx::Slot* slot, const char* bytes, unsigned long length) {
+    ContainerHandle made = __conPutCL(slot->held, bytes, length);
+    if (!made)
+        return {Result::NIL, 0};
+    slot->held = made;
+    return {Result::STRING, 0};
+}
+
+// All bytes of a string copy, which is given up here; NIL when it cannot be read.
+Result copyValue(csx::Slot* slot, ContainerHandle copy) {
     __conUnlockC(copy);
     unsigned long length = 0;
     const char* bytes = csx::lockForReading(copy, &length);
-    ContainerHandle result = 0;
+    Result result = {Result::NIL, 0};
     if (bytes) {
-        result = __conPutCL(0, bytes, length);
+        result = stringIn(slot, bytes, length);
         __conUnlockC(copy);
     }
     __conRelease(copy);
     return result;
 }
 
-ContainerHandle memberValue(const char* at, const csx::MemberRow& member) {
+Result memberValue(csx::Slot* slot, const char* at, const csx::MemberRow& member) {
     if (member.flags & XPP_LOGICAL)
-        return __conPutL(0, static_cast<int>(wordValue(at, member)));
+        return {Result::LOGICAL, wordValue(at, member)};
     if (member.flags & XPP_NUMERIC)
-        return __conPutNL(0, wordValue(at, member));
+        return {Result::NUMBER, wordValue(at, member)};
     if (member.flags & csx::COPY_MARKER)
-        return copyValue(member.holder);
-    return __conPutCL(0, at, static_cast<unsigned long>(member.length));
+        return copyValue(slot, member.holder);
+    return stringIn(slot, at, static_cast<unsigned long>(member.length));
 }
 
 // The row counter is lowered only once the member is known to be there, so a
 // refused call neither skips a member nor lets the next CSSTRUCT overwrite one.
-ContainerHandle extractMember(ContainerHandle descriptor, const char* image,
-                              unsigned long imageLength) {
+Result extractMember(csx::Slot* slot, const char* image, unsigned long imageLength) {
     Extraction next;
-    if (!nextMember(descriptor, imageLength, &next))
-        return 0;
-    csx::setRowCounter(descriptor, next.counter - 1);
-    return memberValue(image + next.offset, next.member);
+    if (!nextMember(slot, imageLength, &next))
+        return {Result::NIL, 0};
+    csx::writeNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter - 1);
+    return memberValue(slot, image + next.offset, next.member);
 }
 
 // cImage, when given as a string, replaces the stored image for good.
 ContainerHandle chooseImage(XppParamList list, ContainerHandle descriptor) {
-    if (__partype(list, 0) > 1 && (__partype(list, 2) & XPP_CHARACTER)) {
+    if (__partype(list, 2) & XPP_CHARACTER) {
         ContainerHandle image = __conParam(list, 2, nullptr);
         if (image)
             __conArrayPut(descriptor, image, csx::HEADER_ROW, csx::IMAGE, 0);
@@ -115,19 +137,34 @@ ContainerHandle chooseImage(XppParamList list, ContainerHandle descriptor) {
     return __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0);
 }
 
-ContainerHandle extract(XppParamList list, ContainerHandle descriptor) {
-    ContainerHandle image = chooseImage(list, descriptor);
+Result extract(XppParamList list, csx::Slot* slot) {
+    ContainerHandle image = chooseImage(list, slot->descriptor);
     if (!image)
-        return 0;
+        return {Result::NIL, 0};
     unsigned long length = 0;
     const char* bytes = csx::lockForReading(image, &length);
-    ContainerHandle result = 0;
+    Result result = {Result::NIL, 0};
     if (bytes) {
-        result = extractMember(descriptor, bytes, length);
+        result = extractMember(slot, bytes, length);
         __conUnlockC(image);
     }
     __conRelease(image);
     return result;
+}
+
+// A string is handed back from the slot's container, which goes with it.
+void handBack(XppParamList list, csx::Slot* slot, const Result& result) {
+    if (result.kind == Result::STRING) {
+        csx::returnValue(list, slot->held);
+        return;
+    }
+    csx::releaseSlot(slot);
+    if (result.kind == Result::NUMBER)
+        __retnl(list, result.word);
+    else if (result.kind == Result::LOGICAL)
+        __retl(list, static_cast<int>(result.word));
+    else
+        __ret(list);
 }
 
 } // namespace
@@ -144,12 +181,12 @@ extern "C" void __cdecl CSACCESS(XppParamList list) {
 }
 
 extern "C" void __cdecl CSEXTRACT(XppParamList list) {
-    ContainerHandle descriptor = csx::descriptorParam(list);
-    if (!descriptor) {
+    csx::Slot slot = {csx::descriptorParam(list), 0};
+    if (!slot.descriptor) {
         __ret(list);
         return;
     }
-    ContainerHandle result = extract(list, descriptor);
-    __conRelease(descriptor);
-    csx::returnValue(list, result);
+    Result result = extract(list, &slot);
+    __conRelease(slot.descriptor);
+    handBack(list, &slot, result);
 }

@@ -9,7 +9,8 @@ extern "C" void __cdecl CSINIT(XppParamList list) {
         __ret(list);
         return;
     }
-    unsigned long rows = static_cast<unsigned long>(members) + 1;
+    // The header row, then one row per member.
+    unsigned long rows = csx::HEADER_ROW + static_cast<unsigned long>(members);
     ContainerHandle descriptor = __conNewArray(2, rows, csx::ROW_ELEMENTS);
     if (!descriptor) {
         __ret(list);
@@ -21,7 +22,7 @@ extern "C" void __cdecl CSINIT(XppParamList list) {
     __conArrayPut(descriptor, image, csx::HEADER_ROW, csx::IMAGE, 0);
     __conArrayPut(descriptor, one, csx::HEADER_ROW, csx::ROW_COUNTER, 0);
     __conArrayPut(descriptor, zero, csx::HEADER_ROW, csx::RESERVED, 0);
-    for (unsigned long row = 2; row <= rows; ++row)
+    for (unsigned long row = csx::FIRST_MEMBER_ROW; row <= rows; ++row)
         for (int element = 1; element <= csx::ROW_ELEMENTS; ++element)
             __conArrayPut(descriptor, zero, row, element, 0);
     __conRelease(image);

@@ -9,33 +9,22 @@
 
 namespace {
 
-// nLength as given; -1 when it is missing, 0 when it is not numeric.
-long lengthParam(XppParamList list) {
-    ContainerHandle h = __conParam(list, 3, nullptr);
-    if (!h)
-        return -1;
-    long length = 0;
-    __conGetNL(h, &length);
-    __conRelease(h);
-    return length;
-}
-
 // The row the next member goes into must exist and be empty: a full
 // descriptor, or one already being extracted, takes no more members. The row
 // must also have all three elements, or a value cell or string copy made for
-// the member would be held by nothing. counter gets the row counter read.
-bool roomForMember(ContainerHandle descriptor, long* counter) {
-    unsigned long rows = 0;
-    __conSizeA(descriptor, &rows, 0);
-    if (!csx::readNumber(descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, counter))
-        return false;
-    if (*counter < 1 || static_cast<unsigned long>(*counter) >= rows)
+// the member would be held by nothing. A row counter past the last row names
+// a row that does not exist, so asking for that row's size refuses it.
+// counter gets the row counter read.
+bool roomForMember(csx::Slot* slot, long* counter) {
+    if (!csx::readNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
+        *counter < static_cast<long>(csx::HEADER_ROW))
         return false;
     unsigned long row = static_cast<unsigned long>(*counter) + 1;
     unsigned long elements = 0;
-    if (__conSizeA(descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
+    if (__conSizeA(slot->descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
-    return !csx::rowFilled(descriptor, row);
+    unsigned long flags = 0;
+    return !(csx::readFlags(slot, row, &flags) && csx::filled(flags));
 }
 
 // Grows the image by count bytes: the first of them from bytes (which holds
@@ -59,10 +48,10 @@ bool appendBytes(ContainerHandle image, const char* bytes, unsigned long availab
     return grown;
 }
 
-// Where a member goes: the descriptor, its image and the row counter as read
-// when the room was checked.
+// Where a member goes: the descriptor (through the operation's slot), its
+// image and the row counter as read when the room was checked.
 struct Target {
-    ContainerHandle descriptor;
+    csx::Slot* slot;
     ContainerHandle image;
     long counter;
 };
@@ -73,10 +62,10 @@ bool record(const Target& to, const char* bytes, unsigned long available,
             const csx::MemberRow& member) {
     if (!appendBytes(to.image, bytes, available, static_cast<unsigned long>(member.length)))
         return false;
-    __conArrayPut(to.descriptor, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
+    __conArrayPut(to.slot->descriptor, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
     long row = to.counter + 1;
-    csx::setRowCounter(to.descriptor, row);
-    csx::writeRow(to.descriptor, static_cast<unsigned long>(row), member);
+    csx::writeNumber(to.slot, csx::HEADER_ROW, csx::ROW_COUNTER, row);
+    csx::writeRow(to.slot, static_cast<unsigned long>(row), member);
     return true;
 }
 
@@ -141,8 +130,10 @@ bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned l
 
 // A character value by value: nLength bytes when it is at least 1, else the
 // whole string; an nLength past the string's end is filled with zero bytes.
+// nLength reads as 0 when it is missing or not numeric.
 bool addText(const Target& to, const char* bytes, unsigned long size, unsigned long flags,
-             long nLength) {
+             XppParamList list) {
+    long nLength = __parnl(list, 3);
     long length = nLength >= 1 ? nLength : static_cast<long>(size);
     if (length == 0)
         return false;
@@ -151,45 +142,45 @@ bool addText(const Target& to, const char* bytes, unsigned long size, unsigned l
 }
 
 bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
-               long nLength) {
+               XppParamList list) {
     unsigned long size = 0;
     const char* bytes = csx::lockForReading(value, &size);
     if (!bytes)
         return false;
-    bool added = byRef ? addCopy(to, bytes, size, flags) : addText(to, bytes, size, flags, nLength);
+    bool added = byRef ? addCopy(to, bytes, size, flags) : addText(to, bytes, size, flags, list);
     __conUnlockC(value);
     return added;
 }
 
 bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
-             long nLength) {
+             XppParamList list) {
     if (flags & (XPP_NUMERIC | XPP_LOGICAL))
         return addScalar(to, value, byRef, flags);
     if (flags & XPP_CHARACTER)
-        return addString(to, value, byRef, flags, nLength);
+        return addString(to, value, byRef, flags, list);
     return false;
 }
 
-bool addValue(ContainerHandle descriptor, ContainerHandle value, bool byRef, long nLength) {
+bool addValue(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
     unsigned long flags = 0;
     if (__conType(value, &flags) != 0)
         return false;
-    Target to = {descriptor, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
+    csx::Slot slot = {descriptor, 0};
+    Target to = {&slot, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
     if (!to.image)
         return false;
-    bool added =
-        roomForMember(descriptor, &to.counter) && addKind(to, value, byRef, flags, nLength);
+    bool added = roomForMember(&slot, &to.counter) && addKind(to, value, byRef, flags, list);
+    csx::releaseSlot(&slot);
     __conRelease(to.image);
     return added;
 }
 
 bool addMember(XppParamList list, ContainerHandle descriptor) {
-    long nLength = lengthParam(list);
     int isRef = 0;
     ContainerHandle value = __conParam(list, 2, &isRef);
     if (!value)
         return false;
-    bool added = addValue(descriptor, value, isRef != 0, nLength);
+    bool added = addValue(list, descriptor, value, isRef != 0);
     // A variable passed by reference stays the caller's.
     if (!isRef)
         __conRelease(value);

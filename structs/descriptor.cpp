@@ -7,20 +7,28 @@ namespace csx {
 
 namespace {
 
-void putElement(ContainerHandle descriptor, unsigned long row, int element, ContainerHandle value) {
-    __conArrayPut(descriptor, value, row, element, 0);
-    __conRelease(value);
+// Element [row][element] into the slot; false when there is none.
+bool fetch(Slot* slot, unsigned long row, int element) {
+    ContainerHandle got = __conArrayGet(slot->descriptor, slot->held, row, element, 0);
+    if (!got)
+        return false;
+    slot->held = got;
+    return true;
+}
+
+void store(Slot* slot, unsigned long row, int element, ContainerHandle put) {
+    if (!put)
+        return;
+    slot->held = put;
+    __conArrayPut(slot->descriptor, put, row, element, 0);
 }
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
 // handles at or above 0x80000000 survive the trip through Xbase++.
-unsigned long readHolder(ContainerHandle descriptor, unsigned long row) {
-    ContainerHandle element = __conArrayGet(descriptor, 0, row, HOLDER, 0);
+unsigned long readHolder(Slot* slot, unsigned long row) {
     double holder = 0;
-    if (element) {
-        __conGetND(element, &holder);
-        __conRelease(element);
-    }
+    if (fetch(slot, row, HOLDER))
+        __conGetND(slot->held, &holder);
     return static_cast<unsigned long>(truncateSigned(holder));
 }
 
@@ -37,42 +45,45 @@ ContainerHandle descriptorParam(XppParamList list) {
     return 0;
 }
 
-bool readNumber(ContainerHandle descriptor, unsigned long row, int element, long* value) {
-    ContainerHandle h = __conArrayGet(descriptor, 0, row, element, 0);
-    if (!h)
+bool readNumber(Slot* slot, unsigned long row, int element, long* value) {
+    return fetch(slot, row, element) && __conGetNL(slot->held, value) == 0;
+}
+
+bool readFlags(Slot* slot, unsigned long row, unsigned long* flags) {
+    long number = 0;
+    if (!readNumber(slot, row, MEMBER_FLAGS, &number))
         return false;
-    bool read = __conGetNL(h, value) == 0;
-    __conRelease(h);
-    return read;
-}
-
-void setRowCounter(ContainerHandle descriptor, long count) {
-    ContainerHandle counter = __conPutNL(0, count);
-    if (counter)
-        putElement(descriptor, HEADER_ROW, ROW_COUNTER, counter);
-}
-
-bool rowFilled(ContainerHandle descriptor, unsigned long row) {
-    long flags = 0;
-    readNumber(descriptor, row, MEMBER_FLAGS, &flags);
-    return (static_cast<unsigned long>(flags) & MEMBER_KINDS) != 0;
-}
-
-bool readRow(ContainerHandle descriptor, unsigned long row, MemberRow* member) {
-    long flags = 0;
-    if (!readNumber(descriptor, row, MEMBER_FLAGS, &flags) ||
-        !readNumber(descriptor, row, MEMBER_LENGTH, &member->length))
-        return false;
-    member->flags = static_cast<unsigned long>(flags);
-    member->holder = readHolder(descriptor, row);
+    *flags = static_cast<unsigned long>(number);
     return true;
 }
 
-void writeRow(ContainerHandle descriptor, unsigned long row, const MemberRow& member) {
-    putElement(descriptor, row, MEMBER_FLAGS, __conPutNL(0, static_cast<long>(member.flags)));
-    putElement(descriptor, row, MEMBER_LENGTH, __conPutNL(0, member.length));
+bool filled(unsigned long flags) {
+    return (flags & MEMBER_KINDS) != 0;
+}
+
+bool readRest(Slot* slot, unsigned long row, MemberRow* member) {
+    if (!readNumber(slot, row, MEMBER_LENGTH, &member->length))
+        return false;
+    bool held = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
+    member->holder = held ? readHolder(slot, row) : 0;
+    return true;
+}
+
+void writeNumber(Slot* slot, unsigned long row, int element, long value) {
+    store(slot, row, element, __conPutNL(slot->held, value));
+}
+
+void writeRow(Slot* slot, unsigned long row, const MemberRow& member) {
+    writeNumber(slot, row, MEMBER_FLAGS, static_cast<long>(member.flags));
+    writeNumber(slot, row, MEMBER_LENGTH, member.length);
     double holder = static_cast<long>(member.holder);
-    putElement(descriptor, row, HOLDER, __conPutND(0, holder));
+    store(slot, row, HOLDER, __conPutND(slot->held, holder));
+}
+
+void releaseSlot(Slot* slot) {
+    if (slot->held)
+        __conRelease(slot->held);
+    slot->held = 0;
 }
 
 } // namespace csx

@@ -10,10 +10,13 @@ namespace csx {
 constexpr int ROW_ELEMENTS = 3;
 
 // The header row and its elements.
-constexpr int HEADER_ROW = 1;
+constexpr unsigned long HEADER_ROW = 1;
 constexpr int IMAGE = 1;
 constexpr int ROW_COUNTER = 2;
 constexpr int RESERVED = 3;
+
+// Member rows follow the header row, in the order the members were added.
+constexpr unsigned long FIRST_MEMBER_ROW = HEADER_ROW + 1;
 
 // A member row's elements.
 constexpr int MEMBER_FLAGS = 1;
@@ -30,6 +33,15 @@ constexpr unsigned long MEMBER_KINDS = XPP_NUMERIC | XPP_LOGICAL | XPP_CHARACTER
 // Every 32-bit value and address takes this many bytes in the image.
 constexpr unsigned long WORD_BYTES = 4;
 
+// The row counter names the last row filled while members are added (the
+// header row, 1, when there are none). Extraction counts it back down from
+// the last row, while the rows are taken in the order they were filled: a
+// counter of rows takes the first member row, rows - 1 the next, and 2 the
+// last row.
+constexpr unsigned long extractionRow(unsigned long rows, unsigned long counter) {
+    return rows - counter + FIRST_MEMBER_ROW;
+}
+
 // One member row as the library reads and writes it.
 struct MemberRow {
     unsigned long flags;
@@ -37,21 +49,36 @@ struct MemberRow {
     unsigned long holder; // memory handle, container handle or 0
 };
 
+// One container an operation keeps for all its reads and writes of the
+// descriptor's elements: each read puts the element's value into it, each
+// write puts the new value into it first. The first read makes it; the
+// operation releases it once, or hands it back as its result.
+struct Slot {
+    ContainerHandle descriptor;
+    ContainerHandle held; // 0 until the first read
+};
+
 // Parameter 1 when it is an array, else 0 (a non-array's handle is released).
 ContainerHandle descriptorParam(XppParamList list);
 
 // Element [row][element] read as a 32-bit integer; false when there is none
 // or it is not numeric.
-bool readNumber(ContainerHandle descriptor, unsigned long row, int element, long* value);
+bool readNumber(Slot* slot, unsigned long row, int element, long* value);
 
-// Stores a new row counter; the caller read the old one when it checked the row.
-void setRowCounter(ContainerHandle descriptor, long count);
+// A row's flags as a number; false when they cannot be read.
+bool readFlags(Slot* slot, unsigned long row, unsigned long* flags);
 
 // A row whose flags name no member kind was never filled.
-bool rowFilled(ContainerHandle descriptor, unsigned long row);
+bool filled(unsigned long flags);
 
-bool readRow(ContainerHandle descriptor, unsigned long row, MemberRow* member);
-void writeRow(ContainerHandle descriptor, unsigned long row, const MemberRow& member);
+// The length of a row whose flags were read, and its holder when the flags
+// mark one (0 otherwise); false when the length cannot be read.
+bool readRest(Slot* slot, unsigned long row, MemberRow* member);
+
+void writeNumber(Slot* slot, unsigned long row, int element, long value);
+void writeRow(Slot* slot, unsigned long row, const MemberRow& member);
+
+void releaseSlot(Slot* slot);
 
 } // namespace csx
 

@@ -1,7 +1,10 @@
-// The runtime calls each operation makes, by name and in order, on each of
-// its paths: exactly the steps of its algorithm, and nothing else. The
-// expected sequences are put together from named steps, so each call in them
-// can be traced back to the step that needs it.
+// The runtime calls each operation makes, in order and with their arguments,
+// on each of its paths: exactly the steps of its algorithm, and nothing else.
+// The expected sequences are put together from named steps, so each call in
+// them can be traced back to the step that needs it. Handles are named by
+// role as xh::tracedCalls gives them: h1 is the first container handle the
+// trace meets, h2 the next new one, m1 the first memory handle, L1 the
+// parameter list; * is an address the call writes to.
 #include <windows.h>
 
 #include <functional>
@@ -16,7 +19,7 @@ namespace {
 
 using xh::Value;
 
-// Steps joined into one sequence of call names.
+// Steps joined into one sequence of calls.
 std::string seq(std::initializer_list<std::string> steps) {
     std::string all;
     for (const std::string& step : steps)
@@ -25,56 +28,78 @@ std::string seq(std::initializer_list<std::string> steps) {
     return all;
 }
 
-// Copies a step n times.
-std::string times(int n, const std::string& step) {
+// One call: name(arguments), and =handle for the handle it handed out.
+std::string call(const std::string& name, std::initializer_list<std::string> args,
+                 const std::string& handedOut = "") {
     std::string all;
-    for (int i = 0; i < n; ++i)
-        all = seq({all, step});
-    return all;
+    for (const std::string& arg : args)
+        all += (all.empty() ? "" : ",") + arg;
+    return name + "(" + all + ")" + (handedOut.empty() ? "" : "=" + handedOut);
+}
+
+std::string n(long number) {
+    return std::to_string(number);
+}
+
+const std::string L = "L1";
+// An address the call writes to.
+const std::string ADDRESS = "*";
+const std::string RELEASE = "__conRelease";
+
+std::string release(const std::string& h) {
+    return call(RELEASE, {h});
 }
 
 // --- steps shared by the structure operations
 
-// Parameter 1 taken and its type tested.
-const std::string DESCRIPTOR = "__conParam __partype";
-// One element read as a number: taken, read, released.
-const std::string READ_NUMBER = "__conArrayGet __conGetNL __conRelease";
-// CSSTRUCT's room test: the row count, the row counter, the next row's
-// element count (it must have all three) and flags (it must be empty).
-const std::string ROOM = seq({"__conSizeA", READ_NUMBER, "__conSizeA", READ_NUMBER});
-// The image grown and the member's bytes copied in.
-const std::string APPEND = "__conSizeC __conResizeC __conWLockC __conUnlockC";
-// The row counter, known from the room test, put back moved by one.
-const std::string MOVE_COUNTER = "__conPutNL __conArrayPut __conRelease";
-// Flags and length as integers, the holder as a floating numeric.
-const std::string FILL_ROW = "__conPutNL __conArrayPut __conRelease __conPutNL __conArrayPut "
-                             "__conRelease __conPutND __conArrayPut __conRelease";
-// Image stored back, counter raised, row filled.
-const std::string RECORD = seq({APPEND, "__conArrayPut", MOVE_COUNTER, FILL_ROW});
-// CSEXTRACT's test for a full descriptor whose row counter names a member row.
-const std::string FULL = seq({"__conSizeA", READ_NUMBER, READ_NUMBER});
-// The member row: flags, length, holder.
-const std::string READ_ROW =
-    seq({READ_NUMBER, READ_NUMBER, "__conArrayGet __conGetND __conRelease"});
-// The result handed back and released.
-const std::string RETURN = "__conReturn __conRelease";
+// The descriptor's flags and markers, as the library stores them.
+const long NUMERIC = XPP_NUMERIC, LOGICAL = XPP_LOGICAL, CHARACTER = XPP_CHARACTER;
+const long CELL = 0x40000000, COPY = 0x20000000;
 
-// CSSTRUCT up to the member's bytes: the descriptor, nLength (as given), the
-// value, its type, the image, the room test.
-std::string addUpTo(const std::string& length) {
-    return seq({DESCRIPTOR, length, "__conParam __conType __conArrayGet", ROOM});
+// Parameter 1 taken (as d) and its type tested.
+std::string descriptor(const std::string& d) {
+    return seq({call("__conParam", {L, "1", ADDRESS}, d), call("__partype", {L, "1"})});
 }
-const std::string NO_LENGTH = "__conParam";
-const std::string A_LENGTH = "__conParam __conGetNL __conRelease";
-// Image, value and descriptor released; a variable by reference is not.
-const std::string ADDED = "__conRelease __conRelease __conRelease __retl";
-const std::string ADDED_REF = "__conRelease __conRelease __retl";
+// Element [row][element] of d read as a number into the operation's slot s;
+// the first read makes s.
+std::string readNumber(const std::string& d, const std::string& s, long row, int element,
+                       bool first = false) {
+    return seq({call("__conArrayGet", {d, first ? "0" : s, n(row), n(element)}, s),
+                call("__conGetNL", {s, ADDRESS})});
+}
+// A number written into element [row][element] of d through s.
+std::string writeNumber(const std::string& d, const std::string& s, long row, int element,
+                        long value) {
+    return seq(
+        {call("__conPutNL", {s, n(value)}, s), call("__conArrayPut", {d, s, n(row), n(element)})});
+}
+// CSSTRUCT's room test: the row counter (1 + filled rows), the next row's
+// element count (it must exist and have all three) and flags (it must be
+// empty).
+std::string room(const std::string& d, const std::string& s, long counter) {
+    return seq({readNumber(d, s, 1, 2, true), call("__conSizeA", {d, ADDRESS, n(counter + 1)}),
+                readNumber(d, s, counter + 1, 1)});
+}
+// The image grown to grownTo bytes and the member's bytes copied in.
+std::string append(const std::string& image, long grownTo) {
+    return seq({call("__conSizeC", {image, ADDRESS}), call("__conResizeC", {image, n(grownTo)}),
+                call("__conWLockC", {image, ADDRESS, ADDRESS}), call("__conUnlockC", {image})});
+}
+// Image stored back, counter raised to the row, row filled: flags and length
+// as integers, the holder as a floating numeric.
+std::string record(const std::string& d, const std::string& image, const std::string& s, long row,
+                   long count, long flags, long length, const std::string& holder) {
+    return seq({append(image, count), call("__conArrayPut", {d, image, "1", "1"}),
+                writeNumber(d, s, 1, 2, row), writeNumber(d, s, row, 1, flags),
+                writeNumber(d, s, row, 2, length), call("__conPutND", {s, holder}, s),
+                call("__conArrayPut", {d, s, n(row), "3"})});
+}
 
 // The calls one call of the operation makes; it must hand back one result.
 std::string callsOf(xh::Call& call, const char* name) {
     // The result is kept past the trace: its release is the test's, not the operation's.
     std::optional<Value> result;
-    std::string calls = xh::traced([&] { result.emplace(call.run(name)); });
+    std::string calls = xh::tracedCalls([&] { result.emplace(call.run(name)); });
     EXPECT_EQ(0, call.status()) << name << " is not callable";
     EXPECT_EQ(1, call.results()) << name << " must hand back exactly one result";
     return calls;
@@ -131,22 +156,36 @@ TEST_F(Calls, Csinit) {
         };
     };
     Value two = Value::num(2), negative = Value::num(-1);
+    // The array (h1), the image, the counter 1 and the 0 of every other element.
+    std::string fill;
+    for (int row = 2; row <= 3; ++row)
+        for (int element = 1; element <= 3; ++element)
+            fill = seq({fill, call("__conArrayPut", {"h1", "h4", n(row), n(element)})});
     check({
         {"CSINIT(2)", csinit(two),
-         seq({"__parnl __conNewArray __conPutC __conPutNL __conPutNL",
-              times(3 + 2 * 3, "__conArrayPut"), "__conRelease __conRelease __conRelease",
-              RETURN})},
-        {"CSINIT(-1)", csinit(negative), "__parnl __ret"},
+         seq({call("__parnl", {L, "1"}), call("__conNewArray", {"2", "3", "3"}, "h1"),
+              call("__conPutC", {"0", "\"\""}, "h2"), call("__conPutNL", {"0", "1"}, "h3"),
+              call("__conPutNL", {"0", "0"}, "h4"), call("__conArrayPut", {"h1", "h2", "1", "1"}),
+              call("__conArrayPut", {"h1", "h3", "1", "2"}),
+              call("__conArrayPut", {"h1", "h4", "1", "3"}), fill, release("h2"), release("h3"),
+              release("h4"), call("__conReturn", {L, "h1"}), release("h1")})},
+        {"CSINIT(-1)", csinit(negative), seq({call("__parnl", {L, "1"}), call("__ret", {L})})},
     });
 }
 
 TEST_F(Calls, Csstruct) {
-    // CSSTRUCT(a, x [, nLength]) on a new descriptor of the given size; a
-    // member it added is taken back afterwards, so nothing stays held.
+    // CSSTRUCT(a, x [, nLength]) on a descriptor of the given size with
+    // `before` members added; a member it added is taken back afterwards, so
+    // nothing stays held.
     auto csstruct = [](long members, std::function<Value()> make, bool byRef,
-                       const Value* length = nullptr) {
+                       const Value* length = nullptr, int before = 0, int extracted = 0) {
         return [=] {
             Value d = init(members);
+            Value five = Value::num(5);
+            for (int i = 0; i < before; ++i)
+                add(d, five);
+            for (int i = 0; i < extracted; ++i)
+                extract(d);
             Value x = make();
             xh::Call c;
             c.arg(d);
@@ -154,7 +193,7 @@ TEST_F(Calls, Csstruct) {
             if (length)
                 c.arg(*length);
             std::string calls = callsOf(c, "CSSTRUCT");
-            if (members > 0)
+            for (long left = members; left > extracted; --left)
                 extract(d);
             return calls;
         };
@@ -164,27 +203,60 @@ TEST_F(Calls, Csstruct) {
     auto text = [] { return Value::str("abc"); };
     auto nil = [] { return Value(); };
     Value ten = Value::num(10);
+    // The descriptor h1, the value h2 (a variable by reference is the
+    // caller's own), its type, the image h3, the room test through the slot h4.
+    const std::string start = seq({descriptor("h1"), call("__conParam", {L, "2", ADDRESS}, "h2"),
+                                   call("__conType", {"h2", ADDRESS}),
+                                   call("__conArrayGet", {"h1", "0", "1", "1"}, "h3")});
+    const std::string upTo = seq({start, room("h1", "h4", 1)});
+    // The first member row filled with a member of count bytes.
+    auto first = [](long count, long flags, long length, const std::string& holder) {
+        return record("h1", "h3", "h4", 2, count, flags, length, holder);
+    };
+    // Slot, image, value and descriptor released; a variable by reference is not.
+    const std::string added = seq({release("h4"), release("h3"), release("h2"), release("h1")});
+    const std::string addedRef = seq({release("h4"), release("h3"), release("h1")});
+    auto result = [](bool added) { return call("__retl", {L, added ? "1" : "0"}); };
+    const std::string readText = call("__conRLockC", {"h2", ADDRESS, ADDRESS});
+    const std::string unlockText = call("__conUnlockC", {"h2"});
     check({
         {"numeric", csstruct(1, num, false),
-         seq({addUpTo(NO_LENGTH), "__conGetNL", RECORD, ADDED})},
+         seq({upTo, call("__conGetNL", {"h2", ADDRESS}), first(4, NUMERIC, 4, "0"), added,
+              result(true)})},
         {"logical", csstruct(1, logical, false),
-         seq({addUpTo(NO_LENGTH), "__conGetL", RECORD, ADDED})},
-        {"character: read-locked until recorded", csstruct(1, text, false),
-         seq({addUpTo(NO_LENGTH), "__conRLockC", RECORD, "__conUnlockC", ADDED})},
-        {"numeric, nLength 10: read, then not used", csstruct(1, num, false, &ten),
-         seq({addUpTo(A_LENGTH), "__conGetNL", RECORD, ADDED})},
-        {"numeric by reference: a locked value cell", csstruct(1, num, true),
-         seq({addUpTo(NO_LENGTH), "__conGetNL __momAlloc __momLock", RECORD, ADDED_REF})},
-        {"logical by reference: a locked value cell", csstruct(1, logical, true),
-         seq({addUpTo(NO_LENGTH), "__conGetL __momAlloc __momLock", RECORD, ADDED_REF})},
-        {"character by reference: a write-locked copy", csstruct(1, text, true),
-         seq({addUpTo(NO_LENGTH), "__conRLockC __conPutCL __conWLockC", RECORD, "__conUnlockC",
-              ADDED_REF})},
+         seq({upTo, call("__conGetL", {"h2", ADDRESS}), first(4, LOGICAL, 4, "0"), added,
+              result(true)})},
+        {"character: read-locked until recorded; nLength read", csstruct(1, text, false),
+         seq({upTo, readText, call("__parnl", {L, "3"}), first(3, CHARACTER, 3, "0"), unlockText,
+              added, result(true)})},
+        {"character, nLength 10", csstruct(1, text, false, &ten),
+         seq({upTo, readText, call("__parnl", {L, "3"}), first(10, CHARACTER, 10, "0"), unlockText,
+              added, result(true)})},
+        {"numeric, nLength 10: not read", csstruct(1, num, false, &ten),
+         seq({upTo, call("__conGetNL", {"h2", ADDRESS}), first(4, NUMERIC, 4, "0"), added,
+              result(true)})},
+        {"numeric by reference: a locked value cell m1", csstruct(1, num, true),
+         seq({upTo, call("__conGetNL", {"h2", ADDRESS}), call("__momAlloc", {"4"}, "m1"),
+              call("__momLock", {"m1"}), first(4, NUMERIC | CELL, 4, "m1"), addedRef,
+              result(true)})},
+        {"logical by reference: a locked value cell m1", csstruct(1, logical, true),
+         seq({upTo, call("__conGetL", {"h2", ADDRESS}), call("__momAlloc", {"4"}, "m1"),
+              call("__momLock", {"m1"}), first(4, LOGICAL | CELL, 4, "m1"), addedRef,
+              result(true)})},
+        {"character by reference: a write-locked copy h5", csstruct(1, text, true),
+         seq({upTo, readText, call("__conPutCL", {"0", ADDRESS, "3"}, "h5"),
+              call("__conWLockC", {"h5", ADDRESS, ADDRESS}), first(4, CHARACTER | COPY, 4, "h5"),
+              unlockText, addedRef, result(true)})},
+        {"second member: row 3", csstruct(2, num, false, nullptr, 1),
+         seq({start, room("h1", "h4", 2), call("__conGetNL", {"h2", ADDRESS}),
+              record("h1", "h3", "h4", 3, 8, NUMERIC, 4, "0"), added, result(true)})},
         {"NIL: refused after the room test", csstruct(1, nil, false),
-         seq({addUpTo(NO_LENGTH), ADDED})},
-        {"full descriptor: refused at the row counter", csstruct(0, num, false),
-         seq({DESCRIPTOR, NO_LENGTH, "__conParam __conType __conArrayGet __conSizeA", READ_NUMBER,
-              ADDED})},
+         seq({upTo, added, result(false)})},
+        {"full descriptor: refused at the missing row", csstruct(0, num, false),
+         seq({start, readNumber("h1", "h4", 1, 2, true), call("__conSizeA", {"h1", ADDRESS, "2"}),
+              added, result(false)})},
+        {"being extracted: refused at the filled row", csstruct(2, num, false, nullptr, 2, 1),
+         seq({start, room("h1", "h4", 2), added, result(false)})},
     });
     check({{"not an array",
             [] {
@@ -192,7 +264,7 @@ TEST_F(Calls, Csstruct) {
                 c.args(Value::str("x"), Value::num(5));
                 return callsOf(c, "CSSTRUCT");
             },
-            "__conParam __partype __conRelease __retl"}});
+            seq({descriptor("h1"), release("h1"), result(false)})}});
 }
 
 TEST_F(Calls, CsaccessAndCsextract) {
@@ -223,30 +295,55 @@ TEST_F(Calls, CsaccessAndCsextract) {
     auto num = [] { return Value::num(7); };
     auto logical = [] { return Value::logical(true); };
     auto text = [] { return Value::str("abc"); };
-    // Up to the member row: the descriptor, the parameter count, the image
-    // read-locked, the full test, the row.
-    const std::string row =
-        seq({DESCRIPTOR, "__partype __conArrayGet __conRLockC", FULL, READ_ROW});
-    const std::string withImage = seq(
-        {DESCRIPTOR, "__partype __partype __conParam __conArrayPut __conRLockC", FULL, READ_ROW});
-    // Image unlocked and released, descriptor released, the result handed back.
-    const std::string done = seq({"__conUnlockC __conRelease __conRelease", RETURN});
+    // The descriptor h1, no cImage, the stored image h2 read-locked; then the
+    // row count, the row counter (into the slot h3) and the last row's flags:
+    // the test for a full descriptor whose counter names a member row.
+    const std::string image = seq({descriptor("h1"), call("__partype", {L, "2"}),
+                                   call("__conArrayGet", {"h1", "0", "1", "1"}, "h2")});
+    const std::string imageGiven =
+        seq({descriptor("h1"), call("__partype", {L, "2"}), call("__conParam", {L, "2", "0"}, "h2"),
+             call("__conArrayPut", {"h1", "h2", "1", "1"})});
+    const std::string full =
+        seq({call("__conRLockC", {"h2", ADDRESS, ADDRESS}), call("__conSizeA", {"h1", ADDRESS}),
+             readNumber("h1", "h3", 1, 2, true), readNumber("h1", "h3", 3, 1)});
+    // Member 1 (row 2): its flags and length, nothing before it; member 2 is
+    // the last row, whose flags are known: its length, the length before it.
+    const std::string member1 =
+        seq({full, readNumber("h1", "h3", 2, 1), readNumber("h1", "h3", 2, 2),
+             writeNumber("h1", "h3", 1, 2, 2)});
+    auto member2 = [&](bool holder) {
+        return seq({full, readNumber("h1", "h3", 3, 2),
+                    holder ? seq({call("__conArrayGet", {"h1", "h3", "3", "3"}, "h3"),
+                                  call("__conGetND", {"h3", ADDRESS})})
+                           : "",
+                    readNumber("h1", "h3", 2, 2), writeNumber("h1", "h3", 1, 2, 1)});
+    };
+    // Image unlocked and released, descriptor released; a number handed back
+    // after the slot's release, a string from the slot itself.
+    const std::string done = seq({call("__conUnlockC", {"h2"}), release("h2"), release("h1")});
+    auto number = [&](const char* name, long value) {
+        return seq({done, release("h3"), call(name, {L, n(value)})});
+    };
+    const std::string string = seq({done, call("__conReturn", {L, "h3"}), release("h3")});
     check({
         {"member 1, numeric", csextract(num, false, 1),
-         seq({row, MOVE_COUNTER, "__conPutNL", done})},
+         seq({image, member1, number("__retnl", 5)})},
         {"member 2, numeric: one length summed", csextract(num, false, 2),
-         seq({row, READ_NUMBER, MOVE_COUNTER, "__conPutNL", done})},
+         seq({image, member2(false), number("__retnl", 7)})},
         {"member 2, logical", csextract(logical, false, 2),
-         seq({row, READ_NUMBER, MOVE_COUNTER, "__conPutL", done})},
-        {"member 2, character", csextract(text, false, 2),
-         seq({row, READ_NUMBER, MOVE_COUNTER, "__conPutCL", done})},
+         seq({image, member2(false), number("__retl", 1)})},
+        {"member 2, character: made in the slot", csextract(text, false, 2),
+         seq({image, member2(false), call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), string})},
         {"member 2, numeric by reference: the cell given up", csextract(num, true, 2),
-         seq({row, READ_NUMBER, MOVE_COUNTER, "__momUnlock __momFree __conPutNL", done})},
-        {"member 2, character by reference: the copy given up", csextract(text, true, 2),
-         seq({row, READ_NUMBER, MOVE_COUNTER,
-              "__conUnlockC __conRLockC __conPutCL __conUnlockC __conRelease", done})},
+         seq({image, member2(true), call("__momUnlock", {"m1"}), call("__momFree", {"m1"}),
+              number("__retnl", 7)})},
+        {"member 2, character by reference: the copy h4 given up", csextract(text, true, 2),
+         seq({image, member2(true), call("__conUnlockC", {"h4"}),
+              call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
+              call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), call("__conUnlockC", {"h4"}),
+              release("h4"), string})},
         {"member 1 from cImage", csextract(num, false, 1, true),
-         seq({withImage, MOVE_COUNTER, "__conPutNL", done})},
+         seq({imageGiven, member1, number("__retnl", 5)})},
     });
     check({
         {"CSEXTRACT of a descriptor not full",
@@ -257,15 +354,14 @@ TEST_F(Calls, CsaccessAndCsextract) {
              c.arg(d);
              return callsOf(c, "CSEXTRACT");
          },
-         seq({DESCRIPTOR, "__partype __conArrayGet __conRLockC __conSizeA", READ_NUMBER,
-              READ_NUMBER, "__conUnlockC __conRelease __conRelease __ret"})},
+         seq({image, full, done, release("h3"), call("__ret", {L})})},
         {"CSEXTRACT(5)",
          [] {
              xh::Call c;
              c.arg(Value::num(5));
              return callsOf(c, "CSEXTRACT");
          },
-         seq({DESCRIPTOR, "__conRelease __ret"})},
+         seq({descriptor("h1"), release("h1"), call("__ret", {L})})},
         {"CSACCESS",
          [] {
              Value d = init(0);
@@ -273,14 +369,15 @@ TEST_F(Calls, CsaccessAndCsextract) {
              c.arg(d);
              return callsOf(c, "CSACCESS");
          },
-         seq({DESCRIPTOR, "__conArrayGet __conRelease", RETURN})},
+         seq({descriptor("h1"), call("__conArrayGet", {"h1", "0", "1", "1"}, "h2"), release("h1"),
+              call("__conReturn", {L, "h2"}), release("h2")})},
         {"CSACCESS(5)",
          [] {
              xh::Call c;
              c.arg(Value::num(5));
              return callsOf(c, "CSACCESS");
          },
-         seq({DESCRIPTOR, "__conRelease __ret"})},
+         seq({descriptor("h1"), release("h1"), call("__ret", {L})})},
     });
 }
 
@@ -304,35 +401,78 @@ std::function<std::string()> calling(const char* name, std::function<void(xh::Ca
     };
 }
 
-// A runtime function called by name: its result container, then the call.
-const std::string RUNTIME_CALL = "__conNew __conCall";
-// SUBSTR(buffer, position, 4), the width released, then BIN2U, the bytes released.
-const std::string CUT_POINTER =
-    seq({"__conPutNL", RUNTIME_CALL, "__conRelease", RUNTIME_CALL, "__conRelease"});
+// Container handles in the order a trace meets them: h1, h2, ...
+struct Handles {
+    int met = 0;
+    std::string next() { return "h" + n(++met); }
+};
+
+// A value handed back and released.
+std::string handBack(const std::string& h) {
+    return seq({call("__conReturn", {L, h}), release(h)});
+}
+
+// A runtime function called by name with these argument handles: its result
+// container first, then the call. result gets the container.
+std::string runtimeCall(Handles& h, const char* name, std::initializer_list<std::string> args,
+                        std::string* result) {
+    *result = h.next();
+    std::string all = *result + ",\"" + name + "\"," + n(static_cast<long>(args.size()));
+    for (const std::string& arg : args)
+        all += "," + arg;
+    return seq({call("__conNew", {"0"}, *result), "__conCall(" + all + ")"});
+}
+
+// SUBSTR(buffer, position, 4), the width released, then BIN2U of the bytes,
+// the bytes released; pointer gets BIN2U's result.
+std::string cutPointer(Handles& h, const std::string& buffer, const std::string& position,
+                       std::string* pointer) {
+    std::string width = h.next(), bytes;
+    std::string substr = runtimeCall(h, "SUBSTR", {buffer, position, width}, &bytes);
+    return seq({call("__conPutNL", {"0", "4"}, width), substr, release(width),
+                runtimeCall(h, "BIN2U", {bytes}, pointer), release(bytes)});
+}
+
+// STRINGOF(address, 4) of a numeric address, then BIN2U, the bytes released.
+std::string wordAt(Handles& h, std::string* word) {
+    std::string bytes = h.next();
+    return seq({call("__conPutCL", {"0", ADDRESS, "4"}, bytes),
+                runtimeCall(h, "BIN2U", {bytes}, word), release(bytes)});
+}
+
 // A number read from a container (the read fails for any other type).
-const std::string NUMBER = "__conGetND";
-// STRINGOF(address, 4) of a numeric address, then BIN2U, bytes released.
-const std::string WORD_AT = seq({"__conPutCL", RUNTIME_CALL, "__conRelease"});
+std::string number(const std::string& h) {
+    return call("__conGetND", {h, ADDRESS});
+}
+
+std::string param(int i, const std::string& h) {
+    return call("__conParam", {L, n(i), "0"}, h);
+}
 
 TEST_F(Calls, Readers) {
     Value text = address(TEXT), zero = Value::num(0), five = Value::num(5), x = Value::str("x"),
           big = Value::num(300);
+    auto type = [](int i) { return call("__partype", {L, n(i)}); };
+    auto raw = [](int i) { return call("__parnd", {L, n(i)}); };
     check({
-        {"STRINGOF(a)", calling("STRINGOF", [&](xh::Call& c) { c.arg(text); }),
-         seq({"__partype __parnd __partype __conPutC", RETURN})},
+        {"STRINGOF(a): up to the zero byte", calling("STRINGOF", [&](xh::Call& c) { c.arg(text); }),
+         seq({type(1), raw(1), type(2), call("__conPutC", {"0", "\"AB\""}, "h1"), handBack("h1")})},
         {"STRINGOF(a, 5)", calling("STRINGOF", [&](xh::Call& c) { c.args(text, five); }),
-         seq({"__partype __parnd __partype __parnd __conPutCL", RETURN})},
+         seq({type(1), raw(1), type(2), raw(2), call("__conPutCL", {"0", ADDRESS, "5"}, "h1"),
+              handBack("h1")})},
         {"STRINGOF(0, 5): the length not looked at",
          calling("STRINGOF", [&](xh::Call& c) { c.args(zero, five); }),
-         seq({"__partype __parnd __conPutC", RETURN})},
-        {"STRINGOF(\"x\")", calling("STRINGOF", [&](xh::Call& c) { c.arg(x); }), "__partype __ret"},
+         seq({type(1), raw(1), call("__conPutC", {"0", "\"\""}, "h1"), handBack("h1")})},
+        {"STRINGOF(\"x\")", calling("STRINGOF", [&](xh::Call& c) { c.arg(x); }),
+         seq({type(1), call("__ret", {L})})},
         {"BYTEOF(300)", calling("BYTEOF", [&](xh::Call& c) { c.arg(big); }),
-         "__partype __parnd __retnl"},
+         seq({type(1), raw(1), call("__retnl", {L, "44"})})},
         {"WORDOF(300)", calling("WORDOF", [&](xh::Call& c) { c.arg(big); }),
-         "__partype __parnd __retnl"},
+         seq({type(1), raw(1), call("__retnl", {L, "300"})})},
         {"LOGICOF(300)", calling("LOGICOF", [&](xh::Call& c) { c.arg(big); }),
-         "__partype __parnl __retl"},
-        {"BYTEOF(\"x\")", calling("BYTEOF", [&](xh::Call& c) { c.arg(x); }), "__partype __ret"},
+         seq({type(1), call("__parnl", {L, "1"}), call("__retl", {L, "1"})})},
+        {"BYTEOF(\"x\")", calling("BYTEOF", [&](xh::Call& c) { c.arg(x); }),
+         seq({type(1), call("__ret", {L})})},
     });
 }
 
@@ -344,32 +484,76 @@ TEST_F(Calls, Pointers) {
     long evaluated = 0;
     xh::Function counting([&](XppParamList) { ++evaluated; });
     Value block = counting.block();
-    // The arguments taken, in order, and released after the work, in order.
-    auto taking = [](int n) { return times(n, "__conParam"); };
-    auto releasing = [](int n) { return times(n, "__conRelease"); };
-    // One element of the walk: read and tested, the block evaluated, both
-    // released; the address itself is held as a number.
-    const std::string element = seq({WORD_AT, NUMBER, RUNTIME_CALL, "__conRelease __conRelease"});
-    // The terminating element: read, found 0, released.
-    const std::string end = seq({WORD_AT, NUMBER, "__conRelease"});
-    // The first address: cut from the buffer, read, released.
-    const std::string first = seq({CUT_POINTER, NUMBER, "__conRelease"});
+    // The arguments taken as h1, h2, ... and released after the work, in order.
+    auto taking = [](int count) {
+        std::string all;
+        for (int i = 1; i <= count; ++i)
+            all = seq({all, param(i, "h" + n(i))});
+        return all;
+    };
+    auto releasing = [](int count) {
+        std::string all;
+        for (int i = 1; i <= count; ++i)
+            all = seq({all, release("h" + n(i))});
+        return all;
+    };
+    std::string exvalue, expointer, dereference, walk, noWalk;
+    {
+        Handles h{3};
+        std::string part;
+        exvalue = seq({taking(3), runtimeCall(h, "SUBSTR", {"h1", "h2", "h3"}, &part), releasing(3),
+                       handBack(part)});
+    }
+    {
+        Handles h{2};
+        std::string pointer;
+        expointer =
+            seq({taking(2), cutPointer(h, "h1", "h2", &pointer), releasing(2), handBack(pointer)});
+    }
+    {
+        Handles h;
+        std::string word;
+        dereference = seq({call("__partype", {L, "1"}), call("__parnd", {L, "1"}), wordAt(h, &word),
+                           handBack(word)});
+    }
+    // The first address cut from the buffer and read; each element read and
+    // tested, the block evaluated with it, both released; the terminating
+    // element read, found 0, released.
+    auto elementsWalked = [&](int count) {
+        Handles h{3};
+        std::string first;
+        std::string all = seq({cutPointer(h, "h1", "h2", &first), number(first), release(first)});
+        for (int i = 0; i < count; ++i) {
+            std::string word, ignored;
+            std::string read = wordAt(h, &word);
+            all = seq({all, read, number(word), runtimeCall(h, "EVAL", {"h3", word}, &ignored),
+                       release(word), release(ignored)});
+        }
+        if (count > 0) {
+            std::string word;
+            std::string read = wordAt(h, &word);
+            all = seq({all, read, number(word), release(word)});
+        }
+        return all;
+    };
+    walk = seq({taking(3), elementsWalked(2), releasing(3), call("__retnl", {L, "2"})});
+    noWalk = seq({taking(3), elementsWalked(0), releasing(3), call("__retnl", {L, "0"})});
     check({
         {"CSEXVALUE", calling("CSEXVALUE", [&](xh::Call& c) { c.args(buffer, one, two); }),
-         seq({taking(3), RUNTIME_CALL, releasing(3), RETURN})},
+         exvalue},
         {"CSEXPOINTER", calling("CSEXPOINTER", [&](xh::Call& c) { c.args(buffer, one); }),
-         seq({taking(2), CUT_POINTER, releasing(2), RETURN})},
+         expointer},
         {"CSDEREFERENCE", calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(array); }),
-         seq({"__partype __parnd", WORD_AT, RETURN})},
+         dereference},
         {"CSDEREFERENCE(\"x\"): BIN2U of NIL fails",
          calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(Value::str("x")); }),
-         seq({"__partype __conNew", RUNTIME_CALL, "__conRelease __conRelease __ret"})},
+         seq({call("__partype", {L, "1"}), call("__conNew", {"0"}, "h1"),
+              call("__conNew", {"0"}, "h2"), "__conCall(h2,\"BIN2U\",1,h1)", release("h2"),
+              release("h1"), call("__ret", {L})})},
         {"CSEVALPTRARRAY over two elements",
-         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(buffer, one, block); }),
-         seq({taking(3), first, element, element, end, releasing(3), "__retnl"})},
+         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(buffer, one, block); }), walk},
         {"CSEVALPTRARRAY of address 0: no walk",
-         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(empty, one, block); }),
-         seq({taking(3), first, releasing(3), "__retnl"})},
+         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(empty, one, block); }), noWalk},
     });
     EXPECT_EQ(2, evaluated);
 }
@@ -391,7 +575,7 @@ class Callbacks : public Calls {
         xh::Call c;
         c.args(name, code);
         std::optional<Value> result;
-        *calls = xh::traced([&] { result.emplace(c.run(csxtest::operation("CSCALLBACK"))); });
+        *calls = xh::tracedCalls([&] { result.emplace(c.run(csxtest::operation("CSCALLBACK"))); });
         EXPECT_EQ(1, c.results());
         return std::move(*result);
     }
@@ -406,43 +590,73 @@ class Callbacks : public Calls {
 
 TEST_F(Callbacks, Cscallback) {
     std::string calls;
-    cscallback(Value::str("CALLSFUNCTION"), Value::num(401), &calls);
-    EXPECT_EQ("__partype __parc __partype __parnl __retnd", calls);
+    // The name read into its buffer of 255 characters, then the code.
+    const std::string name =
+        seq({call("__partype", {L, "1"}), call("__parc", {ADDRESS, "255", L, "1"}),
+             call("__partype", {L, "2"}), call("__parnl", {L, "2"})});
+    Value got = cscallback(Value::str("CALLSFUNCTION"), Value::num(401), &calls);
+    EXPECT_EQ(seq({name, call("__retnd", {L, n(static_cast<long>(got.nd()))})}), calls);
     cscallback(Value::str("CALLSFUNCTION"), Value::num(999), &calls);
-    EXPECT_EQ("__partype __parc __partype __parnl __retnl", calls);
+    EXPECT_EQ(seq({name, call("__retnl", {L, "0"})}), calls);
     cscallback(Value::num(5), Value::num(401), &calls);
-    EXPECT_EQ("__partype __partype __parnl __retnl", calls);
+    EXPECT_EQ(seq({call("__partype", {L, "1"}), call("__partype", {L, "2"}),
+                   call("__parnl", {L, "2"}), call("__retnl", {L, "0"})}),
+              calls);
 }
 
 TEST_F(Callbacks, Trampolines) {
     static const char abc[] = "abc";
-    // The function's own call, inside __conCall.
-    const std::string call = "__conCall __retnl";
+    // The result h1, then each argument as the next handle, in order; the
+    // call of the function with them; its own result in a list of its own;
+    // the result read; result and arguments released.
+    auto roundTrip = [](std::initializer_list<std::string> puts, const char* read) {
+        std::string made = call("__conNew", {"0"}, "h1"), named = "\"CALLSFUNCTION\"", released;
+        std::string handles;
+        int i = 1;
+        for (const std::string& put : puts) {
+            std::string h = "h" + n(++i);
+            made = seq({made, put + "=" + h});
+            handles += "," + h;
+        }
+        for (int k = 1; k <= i; ++k)
+            released = seq({released, release("h" + n(k))});
+        return seq(
+            {made,
+             "__conCall(h1," + named + "," + n(static_cast<long>(puts.size())) + handles + ")",
+             call("__retnl", {L, "3"}), call(read, {"h1", ADDRESS}), released});
+    };
+    auto real = [](long v) { return call("__conPutND", {"0", n(v)}); };
+    auto integer = [](long v) { return call("__conPutNL", {"0", n(v)}); };
     auto ulong1 = reinterpret_cast<Ulong1>(select("CALLSFUNCTION", 401));
     auto ulong10 = reinterpret_cast<Ulong10>(select("CALLSFUNCTION", 410));
     auto long4 = reinterpret_cast<Long4>(select("CALLSFUNCTION", 100));
     auto short3 = reinterpret_cast<Short3>(select("CALLSFUNCTION", 200));
     check({
-        {"CallbackUlong1", [&] { return xh::traced([&] { EXPECT_EQ(3u, ulong1(1)); }); },
-         seq({"__conNew __conPutND", call, "__conGetND", times(2, "__conRelease")})},
+        {"CallbackUlong1", [&] { return xh::tracedCalls([&] { EXPECT_EQ(3u, ulong1(1)); }); },
+         roundTrip({real(1)}, "__conGetND")},
         {"CallbackUlong10",
-         [&] { return xh::traced([&] { EXPECT_EQ(3u, ulong10(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)); }); },
-         seq({"__conNew", times(10, "__conPutND"), call, "__conGetND", times(11, "__conRelease")})},
-        {"CallbackLong4", [&] { return xh::traced([&] { EXPECT_EQ(3, long4(1, 2, 3, 4)); }); },
-         seq({"__conNew __conPutND __conPutND __conPutNL __conPutND", call, "__conGetNL",
-              times(5, "__conRelease")})},
-        {"CallbackShort3", [&] { return xh::traced([&] { EXPECT_EQ(3, short3(-5, 7, abc)); }); },
-         seq({"__conNew __conPutNL __conPutNL __conPutC", call, "__conGetNL",
-              times(4, "__conRelease")})},
+         [&] {
+             return xh::tracedCalls([&] { EXPECT_EQ(3u, ulong10(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)); });
+         },
+         roundTrip({real(1), real(2), real(3), real(4), real(5), real(6), real(7), real(8), real(9),
+                    real(10)},
+                   "__conGetND")},
+        {"CallbackLong4: the third argument signed",
+         [&] { return xh::tracedCalls([&] { EXPECT_EQ(3, long4(1, 2, 3, 4)); }); },
+         roundTrip({real(1), real(2), integer(3), real(4)}, "__conGetNL")},
+        {"CallbackShort3",
+         [&] { return xh::tracedCalls([&] { EXPECT_EQ(3, short3(-5, 7, abc)); }); },
+         roundTrip({integer(-5), integer(7), call("__conPutC", {"0", "\"abc\""})}, "__conGetNL")},
     });
     // A function that cannot be called: nothing read, everything released.
     select("NOSUCHFUNCTION", 401);
-    EXPECT_EQ("__conNew __conPutND __conCall __conRelease __conRelease",
-              xh::traced([&] { EXPECT_EQ(0u, ulong1(1)); }));
+    EXPECT_EQ(seq({call("__conNew", {"0"}, "h1"), call("__conPutND", {"0", "1"}, "h2"),
+                   "__conCall(h1,\"NOSUCHFUNCTION\",1,h2)", release("h1"), release("h2")}),
+              xh::tracedCalls([&] { EXPECT_EQ(0u, ulong1(1)); }));
     // No current callback name: no call at all.
     std::string calls;
     cscallback(Value::str(""), Value::num(401), &calls);
-    EXPECT_EQ("", xh::traced([&] { EXPECT_EQ(0u, ulong1(1)); }));
+    EXPECT_EQ("", xh::tracedCalls([&] { EXPECT_EQ(0u, ulong1(1)); }));
 }
 
 } // namespace
