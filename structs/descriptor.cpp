@@ -1,6 +1,7 @@
 // Reading and writing the descriptor's rows, shared by the structure operations.
 #include "structs/descriptor.h"
 
+#include "values/handles.h"
 #include "values/truncate.h"
 
 namespace csx {
@@ -81,8 +82,7 @@ void writeRow(Slot* slot, unsigned long row, const MemberRow& member) {
 }
 
 void releaseSlot(Slot* slot) {
-    if (slot->held)
-        __conRelease(slot->held);
+    release(slot->held);
     slot->held = 0;
 }
 
