@@ -448,11 +448,16 @@ FUNCTION CodePageFound( nString )        // called by C, through the trampoline
 RETURN IIf( Len( saCodePages ) < snWanted, 1, 0 )   // 0 (FALSE): stop enumerating
 )xbase",
                           {R"xbase(
+#define CP_INSTALLED   1
+
 nProc := CSCALLBACK( "CodePageFound", CSX_CB_ULONG1 )
 DllCall( "KERNEL32.DLL", DLL_STDCALL, "EnumSystemCodePagesA", nProc, CP_INSTALLED )
 CSCALLBACK( "", CSX_CB_ULONG1 )       // done: no callback function on this thread
 )xbase",
                            R"xbase(
+STATIC saCodePages := {}                 // STATIC: a LOCAL of FirstCodePages would not
+STATIC snWanted := 0                     // be visible in CodePageFound
+
 FUNCTION CodePageFound( nString )        // called by C, through the trampoline
    AAdd( saCodePages, Val( STRINGOF( nString ) ) )
 RETURN IIf( Len( saCodePages ) < snWanted, 1, 0 )   // 0 (FALSE): stop enumerating
@@ -497,6 +502,15 @@ RETURN 1                                 // TRUE: go on
                              {R"xbase(
 DllCall( "USER32.DLL", DLL_STDCALL, "EnumChildWindows", nParent, ;
          CSCALLBACK( "ChildFound", CSX_CB_ULONG2 ), 7 )
+)xbase",
+                              R"xbase(
+STATIC saFound := {}
+
+FUNCTION ChildFound( nWnd, nParam )      // two arguments: code 402
+   LOCAL cText := Space( 32 ), nLength
+   nLength := DllCall( "USER32.DLL", DLL_STDCALL, "GetWindowTextA", nWnd, @cText, Len( cText ) )
+   AAdd( saFound, { nWnd, Left( cText, nLength ), nParam } )   // nParam: the 7 given above
+RETURN 1                                 // TRUE: go on
 )xbase"},
                              childWindowsStep};
 

@@ -42,6 +42,52 @@ void environmentStep() {
           "every entry, in order, as C walks the array; CSEVALPTRARRAY counted them");
 }
 
+// ---- Raw values ----
+
+struct Reading {
+    const char* line;
+    xh::Value got, expected;
+};
+
+void readersStep() {
+    DWORD version = GetVersion();
+    const char* commandLine = GetCommandLineA();
+    xh::Value nVersion = app::fromC(version);
+    xh::Value nCommand = app::fromC(reinterpret_cast<uintptr_t>(commandLine));
+    long low = run("WORDOF", nVersion).nl();
+    std::vector<Reading> readings;
+    auto add = [&](const char* line, xh::Value got, xh::Value expected) {
+        readings.push_back({line, std::move(got), std::move(expected)});
+    };
+    add("BYTEOF( nVersion )", run("BYTEOF", nVersion), num(LOBYTE(LOWORD(version))));
+    add("BYTEOF( Int( WORDOF( nVersion ) / 256 ) )", run("BYTEOF", num(low / 256)),
+        num(HIBYTE(LOWORD(version))));
+    add("WORDOF( Int( nVersion / 65536 ) )", run("WORDOF", num(nVersion.nl() / 65536)),
+        num(HIWORD(version)));
+    add("STRINGOF( nCommand )", run("STRINGOF", nCommand), str(commandLine));
+    add("STRINGOF( nCommand, 1 )", run("STRINGOF", nCommand, num(1)),
+        str(std::string(commandLine, 1)));
+    add("LOGICOF( IsWindow( 0 ) )", run("LOGICOF", app::fromC(IsWindow(nullptr))),
+        app::logical(IsWindow(nullptr) != 0));
+    add("BYTEOF( 300 )", run("BYTEOF", num(300)), num(300 & 0xFF));
+    add("BYTEOF( -1 )", run("BYTEOF", num(-1)), num(0xFF));
+    add("WORDOF( -2 )", run("WORDOF", num(-2)), num(0xFFFE));
+    add("WORDOF( \"12\" )", run("WORDOF", str("12")), xh::Value());
+    add("LOGICOF( 0 )", run("LOGICOF", num(0)), app::logical(false));
+    add("STRINGOF( 0 )", run("STRINGOF", num(0)), str(""));
+    int wrong = 0;
+    for (const Reading& r : readings) {
+        app::xpp(r.line, r.got);
+        bool same =
+            r.got.type() == r.expected.type() && app::shown(r.got) == app::shown(r.expected);
+        wrong += same ? 0 : 1;
+        if (!same)
+            app::note("expected " + app::shown(r.expected));
+    }
+    check(wrong == 0, "every reading as C reads the same 32 bits (GetVersion, GetCommandLineA, "
+                      "IsWindow)");
+}
+
 } // namespace
 
 const Recipe environment = {"environment",
@@ -59,7 +105,67 @@ FUNCTION Environment()
    CSEVALPTRARRAY( U2Bin( nEnv ), 1, {|n| AAdd( aEntries, STRINGOF( n ) ) } )
 RETURN aEntries
 )xbase",
-                            {},
+                            {R"xbase(
+nEnv := CSDEREFERENCE( DllCall( "MSVCRT.DLL", DLL_CDECL, "__p__environ" ) )   // the array
+)xbase",
+                             R"xbase(
+LOCAL nEnv, aEntries := {}        // a code block sees the LOCALs of its function
+nEnv := CSDEREFERENCE( DllCall( "MSVCRT.DLL", DLL_CDECL, "__p__environ" ) )   // the array
+CSEVALPTRARRAY( U2Bin( nEnv ), 1, {|n| AAdd( aEntries, STRINGOF( n ) ) } )
+)xbase"},
                             environmentStep};
+
+} // namespace cookbook
+
+namespace cookbook {
+
+const Recipe readers = {"readers",
+                        "Raw values C returns",
+                        R"xbase(
+#include "dll.ch"
+#include "csx.ch"
+
+// DWORD GetVersion( void );     // LOBYTE( LOWORD ): major, HIBYTE( LOWORD ): minor,
+//                               // HIWORD: build
+// LPSTR GetCommandLineA( void );
+// BOOL IsWindow( HWND hWnd );
+
+PROCEDURE RawValues()
+   LOCAL nVersion, nCommand
+   nVersion := DllCall( "KERNEL32.DLL", DLL_STDCALL, "GetVersion" )
+   nCommand := DllCall( "KERNEL32.DLL", DLL_STDCALL, "GetCommandLineA" )
+   ? BYTEOF( nVersion )                              // the major version
+   ? BYTEOF( Int( WORDOF( nVersion ) / 256 ) )       // the minor version
+   ? WORDOF( Int( nVersion / 65536 ) )               // the build
+   ? STRINGOF( nCommand )                            // the text up to its zero byte
+   ? STRINGOF( nCommand, 1 )                         // exactly one byte
+   ? LOGICOF( DllCall( "USER32.DLL", DLL_STDCALL, "IsWindow", 0 ) )   // -> .F.
+   ? BYTEOF( 300 )                                   // -> 44
+   ? BYTEOF( -1 )                                    // -> 255
+   ? WORDOF( -2 )                                    // -> 65534
+   ? WORDOF( "12" )                                  // -> NIL: not a number
+   ? LOGICOF( 0 )                                    // -> .F.
+   ? STRINGOF( 0 )                                   // -> "": address 0
+RETURN
+)xbase",
+                        {R"xbase(
+? STRINGOF( nCommand )                            // the text up to its zero byte
+? STRINGOF( nCommand, 1 )                         // exactly one byte
+)xbase",
+                         R"xbase(
+? BYTEOF( nVersion )                              // the major version
+? BYTEOF( 300 )                                   // -> 44
+? BYTEOF( -1 )                                    // -> 255
+)xbase",
+                         R"xbase(
+? WORDOF( Int( nVersion / 65536 ) )               // the build
+? WORDOF( -2 )                                    // -> 65534
+? WORDOF( "12" )                                  // -> NIL: not a number
+)xbase",
+                         R"xbase(
+? LOGICOF( DllCall( "USER32.DLL", DLL_STDCALL, "IsWindow", 0 ) )   // -> .F.
+? LOGICOF( 0 )                                    // -> .F.
+)xbase"},
+                        readersStep};
 
 } // namespace cookbook

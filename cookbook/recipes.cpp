@@ -8,9 +8,9 @@ namespace cookbook {
 
 const std::vector<Recipe>& recipes() {
     static const std::vector<Recipe> all = {
-        loading,      localTime,     computerName, service,      cursor,    version,
-        accelerators, systemMessage, environment,  refused,      codePages, childWindows,
-        lineDda,      messageWindow, timer,        foreignThread};
+        loading,      localTime,     computerName,  service, cursor,       version,
+        accelerators, systemMessage, environment,   readers, refused,      codePages,
+        childWindows, lineDda,       messageWindow, timer,   foreignThread};
     return all;
 }
 

@@ -44,7 +44,7 @@ std::vector<std::string> strayExcerpts();
 extern const Recipe loading, localTime, computerName, service, cursor, version, systemMessage,
     accelerators, refused;
 extern const Recipe messageWindow, timer, codePages, childWindows, lineDda, foreignThread;
-extern const Recipe environment;
+extern const Recipe environment, readers;
 
 } // namespace cookbook
 

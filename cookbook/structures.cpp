@@ -399,7 +399,14 @@ RETURN
 FUNCTION CSCALLBACK( cFunction, nCode )      // declared once, for the whole program
 RETURN DllCall( snCsx, DLL_XPPCALL, "CSCALLBACK", cFunction, nCode )
 )xbase",
-                        {},
+                        {R"xbase(
+#include "dll.ch"
+
+STATIC snCsx := 0
+
+FUNCTION CSCALLBACK( cFunction, nCode )      // declared once, for the whole program
+RETURN DllCall( snCsx, DLL_XPPCALL, "CSCALLBACK", cFunction, nCode )
+)xbase"},
                         loadingStep};
 
 const Recipe localTime = {"localtime",
@@ -449,9 +456,6 @@ n1 := CSEXTRACT( aTime, cTime )   // read from the image GetLocalTime filled
 n2 := CSEXTRACT( aTime )
 n3 := CSEXTRACT( aTime )
 n4 := CSEXTRACT( aTime )
-)xbase",
-                           R"xbase(
-? "Year", WORDOF( n1 ), "month", WORDOF( Int( n1 / 65536 ) ), ;
 )xbase"},
                           localTimeStep};
 
@@ -479,6 +483,7 @@ PROCEDURE ShowComputerName()
 RETURN
 )xbase",
                              {R"xbase(
+LOCAL cName := Space( 64 ), nSize := 64, aArgs, cArgs, nOk
 aArgs := CSINIT( 2 )
 CSSTRUCT( aArgs, @cName )         // the address of a 64-byte copy of cName
 CSSTRUCT( aArgs, @nSize )         // the address of a value cell holding 64
@@ -486,14 +491,12 @@ CSSTRUCT( aArgs, @nSize )         // the address of a value cell holding 64
                               R"xbase(
 cName := CSEXTRACT( aArgs )       // the whole 64-byte copy: assign it, csx never writes cName
 nSize := CSEXTRACT( aArgs )       // what GetComputerNameA wrote: the name's length
+? "Computer", Left( cName, nSize )
 )xbase",
                               R"xbase(
 cArgs := CSACCESS( aArgs )        // two addresses
 nOk := DllCall( "KERNEL32.DLL", DLL_STDCALL, "GetComputerNameA", ;
                 CSEXPOINTER( cArgs, 1 ), CSEXPOINTER( cArgs, 5 ) )
-)xbase",
-                              R"xbase(
-IF LOGICOF( nOk )
 )xbase"},
                              computerNameStep};
 
@@ -523,7 +526,9 @@ PROCEDURE ShowService( cService )
 RETURN
 )xbase",
                         {R"xbase(
+cServ := STRINGOF( nServ, 16 )                      // the structure's 16 bytes
 nPort := Bin2W( CSEXVALUE( cServ, 9, 2 ) )          // s_port, in network byte order
+nPort := Int( nPort / 256 ) + nPort % 256 * 256
 )xbase",
                          R"xbase(
 CSEVALPTRARRAY( cServ, 5, {|n| AAdd( aAliases, STRINGOF( n ) ) } )   // s_aliases
