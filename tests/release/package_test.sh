@@ -39,7 +39,7 @@ package=$scratch/unpacked/$name
 expect "the files in the package" "$(printf '%s\n' \
     "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/SHA256SUMS" \
     "$name/csx.ch" "$name/csx.dll" \
-    "$name/docs/README.md" "$name/docs/callbacks.md" "$name/docs/installing.md" \
+    "$name/docs/README.md" "$name/docs/callbacks.md" "$name/docs/cookbook.md" "$name/docs/installing.md" \
     "$name/docs/reference.md" "$name/docs/structures.md" "$name/docs/threads.md")" \
     "$(cd "$scratch/unpacked" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 
