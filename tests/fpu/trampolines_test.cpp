@@ -1,0 +1,80 @@
+// Every trampoline under hostile x87 states, with every kind of special
+// number as the function's result: the same value handed to C and the same
+// arguments handed to the function as under the default control word, the
+// caller's control word kept, nothing raised, the register stack empty.
+#include <memory>
+
+#include "hostile.h"
+#include "support/callbacks.h"
+#include "support/fpu.h"
+#include "support/runtime_test.h"
+
+namespace {
+
+using fputest::Check;
+
+class Trampolines : public csxtest::RuntimeTest {
+  protected:
+    // What the function received, as text, and the value it hands back.
+    std::string received;
+    const xh::Value* answer = nullptr;
+    xh::Function function{"FPUANSWER", [this](XppParamList list) {
+                              for (int i = 1; i <= __partype(list, 0); ++i) {
+                                  xh::Value p(__conParam(list, i, nullptr));
+                                  received += " " + p.text();
+                              }
+                              if (answer)
+                                  __conReturn(list, answer->handle());
+                              else
+                                  __ret(list);
+                          }};
+};
+
+// C arguments for the code, most of them 2^31 or more where they are unsigned.
+std::vector<unsigned long> arguments(long code) {
+    if (code == 100)
+        return {0xFFFFFFFFul, 0x80000000ul, 0xFFFFFFFFul, 0x7FFFFFFFul};
+    if (code == 200)
+        return csxtest::someArguments(200);
+    std::vector<unsigned long> slots;
+    for (long i = 0; i < code - 400; ++i)
+        slots.push_back(0xFFFFFFFFul - 0x11111111ul * static_cast<unsigned long>(i));
+    return slots;
+}
+
+} // namespace
+
+TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
+    std::vector<std::pair<std::string, xh::Value>> answers;
+    for (const fputest::Number& n : fputest::specialNumbers)
+        answers.emplace_back(n.name, fputest::realOfBits(n.bits));
+    answers.emplace_back("3.9", xh::Value::real(3.9));
+    answers.emplace_back("-3.9", xh::Value::real(-3.9));
+    answers.emplace_back("2^32 - 1", xh::Value::real(4294967295.0));
+    answers.emplace_back("2^31 + 0.5", xh::Value::real(2147483648.5));
+    answers.emplace_back("integer -7", xh::Value::num(-7));
+    answers.emplace_back("a string", xh::Value::str("12"));
+    answers.emplace_back("NIL", xh::Value());
+
+    std::vector<Check> checks;
+    for (const csxtest::Signature& s : csxtest::signatures) {
+        for (const auto& a : answers) {
+            long code = s.code;
+            const xh::Value* value = &a.second;
+            checks.push_back(
+                {"code " + std::to_string(code) + " answered " + a.first, [this, code, value] {
+                     unsigned long address = csxtest::select("FPUANSWER", code);
+                     return [this, code, value, address] {
+                         answer = value;
+                         received.clear();
+                         csxtest::NativeResult r = csxtest::callNative(
+                             address, arguments(code), csxtest::currentControlWord());
+                         unsigned long got = code == 200 ? r.eax & 0xFFFF : r.eax;
+                         return std::to_string(got) + ", " + std::to_string(r.removed) +
+                                " bytes removed, got" + received;
+                     };
+                 }});
+        }
+    }
+    EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
+}
