@@ -1,8 +1,8 @@
 // The callback trampolines. Each forwards its C arguments to the Xbase++
 // function named by the calling thread's current callback name and returns
 // that function's numeric result, narrowed to its C result type. All twelve
-// are one template: they differ only in how each argument is wrapped, how the
-// result is read and how it is narrowed.
+// are one template: they differ only in how each argument is wrapped and how
+// the result is read and narrowed.
 #include "callbacks/trampolines.h"
 
 #include <utility>
@@ -27,8 +27,12 @@ const char* callbackName() {
 ContainerHandle unsignedValue(unsigned long value) {
     return __conPutND(0, static_cast<double>(value));
 }
-ContainerHandle signedFromUnsigned(unsigned long value) {
-    return __conPutNL(0, csx::truncateSigned(static_cast<double>(value)));
+// A signed number that saturates: 0 to 2^31 - 1 as they are, every larger
+// value as -2^31, which is what this argument has always reached the function
+// as (the x87's answer for a number outside the signed range). Integer work only.
+ContainerHandle saturatedSignedValue(unsigned long value) {
+    const long lowest = -2147483647L - 1;
+    return __conPutNL(0, value <= 0x7FFFFFFFul ? static_cast<long>(value) : lowest);
 }
 ContainerHandle shortValue(short value) {
     return __conPutNL(0, value);
@@ -38,20 +42,21 @@ ContainerHandle stringValue(const char* text) {
     return __conPutC(0, text ? text : "");
 }
 
-// How the function's value is read. A failed read leaves the place at 0.
-void readResult(ContainerHandle result, long* place) {
-    __conGetNL(result, place);
+// How the function's value becomes the C result; 0 when it cannot be read.
+// A floating value goes to the guarded conversion as it lies in memory.
+unsigned long modularResult(ContainerHandle result) {
+    double value;
+    if (__conGetND(result, &value) != 0)
+        return 0;
+    return csx::truncateModular(&value);
 }
-void readResult(ContainerHandle result, double* place) {
-    __conGetND(result, place);
+long wholeResult(ContainerHandle result) {
+    long value = 0;
+    __conGetNL(result, &value);
+    return value;
 }
-
-// How the place becomes the C result.
-long whole(long place) {
-    return place;
-}
-short lowHalf(long place) {
-    return static_cast<short>(place);
+short lowHalfResult(ContainerHandle result) {
+    return static_cast<short>(wholeResult(result));
 }
 
 // The C parameter type a wrapping function takes.
@@ -75,33 +80,33 @@ void releaseAll(ContainerHandle result, const ContainerHandle* arguments, int co
 // One trampoline: a __stdcall function taking one C argument per wrapping
 // function, in order. The result container is made before the arguments'
 // and released before them, the arguments' from the first to the last.
-template <typename Place, typename Result, Result (*Narrow)(Place), auto... Wraps>
+template <typename Result, Result (*Read)(ContainerHandle), auto... Wraps>
 Result __stdcall trampoline(CArgument<Wraps>... arguments) {
     constexpr int count = sizeof...(Wraps);
-    Place place = 0;
     const char* name = callbackName();
     if (!name)
-        return Narrow(place);
+        return 0;
+    Result value = 0;
     ContainerHandle result = __conNew(0);
     const ContainerHandle wrapped[count] = {Wraps(arguments)...};
     if (callFunction(result, name, wrapped, std::make_index_sequence<count>()) == 0)
-        readResult(result, &place);
+        value = Read(result);
     releaseAll(result, wrapped, count);
-    return Narrow(place);
+    return value;
 }
 
 // CallbackUlongN: N unsigned arguments, the double result truncated modulo 2^32.
 template <std::size_t> constexpr auto unsignedArgument = unsignedValue;
 template <std::size_t... I> constexpr auto ulongTrampoline(std::index_sequence<I...>) {
-    return &trampoline<double, unsigned long, csx::truncateModular, unsignedArgument<I>...>;
+    return &trampoline<unsigned long, modularResult, unsignedArgument<I>...>;
 }
 template <std::size_t N>
 constexpr auto CallbackUlong = ulongTrampoline(std::make_index_sequence<N>());
 
-constexpr auto CallbackLong4 =
-    &trampoline<long, long, whole, unsignedValue, unsignedValue, signedFromUnsigned, unsignedValue>;
+constexpr auto CallbackLong4 = &trampoline<long, wholeResult, unsignedValue, unsignedValue,
+                                           saturatedSignedValue, unsignedValue>;
 constexpr auto CallbackShort3 =
-    &trampoline<long, short, lowHalf, shortValue, shortValue, stringValue>;
+    &trampoline<short, lowHalfResult, shortValue, shortValue, stringValue>;
 
 struct CodeEntry {
     long code;

@@ -54,10 +54,14 @@ void release(const Arguments& taken) {
         release(h);
 }
 
-// A number held in h; false when there is none. The runtime's read fails
-// for any other type.
-bool numberIn(ContainerHandle h, double* value) {
-    return h && __conGetND(h, value) == 0;
+// The address a number held in h stands for; false when h holds no number.
+// The runtime's read fails for any other type.
+bool addressIn(ContainerHandle h, unsigned long* address) {
+    double value;
+    if (!h || __conGetND(h, &value) != 0)
+        return false;
+    *address = csx::truncateModular(&value);
+    return true;
 }
 
 // BIN2U(bytes), bytes released.
@@ -82,17 +86,17 @@ ContainerHandle exPointer(ContainerHandle buffer, ContainerHandle position) {
     return unsignedOf(bytes);
 }
 
-// BIN2U(STRINGOF(address, 4)) of a numeric address.
-ContainerHandle dereference(double address) {
-    return unsignedOf(csx::bytesAt(csx::truncateModular(address), true, POINTER_WIDTH));
+// BIN2U(STRINGOF(address, 4)).
+ContainerHandle dereference(unsigned long address) {
+    return unsignedOf(csx::bytesAt(address, true, POINTER_WIDTH));
 }
 
 // One element of a pointer array: false when the walk ends here, either at
 // the terminating 0 or because a runtime call failed.
-bool visit(double address, ContainerHandle block, long* count) {
+bool visit(unsigned long address, ContainerHandle block, long* count) {
     ContainerHandle element = dereference(address);
-    double value = 0;
-    if (!numberIn(element, &value) || value == 0) {
+    unsigned long value = 0;
+    if (!addressIn(element, &value) || value == 0) {
         release(element);
         return false;
     }
@@ -105,15 +109,18 @@ bool visit(double address, ContainerHandle block, long* count) {
 }
 
 // The block sees each element before the next is read, so it may change what
-// follows. The walk has no limit of its own; the address is held as the
-// number CSEXPOINTER gave, so it steps exactly as Xbase++ arithmetic would.
+// follows. The walk has no limit of its own. The address CSEXPOINTER gave is
+// an integer from the moment it is read, so each step adds exactly 4 bytes
+// whatever precision the caller's x87 runs with.
 long evalPtrArray(ContainerHandle buffer, ContainerHandle position, ContainerHandle block) {
     long count = 0;
-    double at = 0;
+    unsigned long at = 0;
     ContainerHandle first = exPointer(buffer, position);
-    bool found = numberIn(first, &at);
+    bool found = addressIn(first, &at);
     release(first);
-    while (found && at != 0 && visit(at, block, &count))
+    if (!found || at == 0)
+        return count;
+    while (visit(at, block, &count))
         at += POINTER_WIDTH;
     return count;
 }
@@ -141,7 +148,8 @@ extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
 // non-numeric address gives BIN2U what STRINGOF gives for it: NIL.
 extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
     bool numeric = (__partype(list, 1) & XPP_NUMERIC) != 0;
-    ContainerHandle value = numeric ? dereference(__parnd(list, 1)) : unsignedOf(__conNew(0));
+    ContainerHandle value =
+        numeric ? dereference(csx::truncateModularParam(list, 1)) : unsignedOf(__conNew(0));
     csx::returnValue(list, value);
 }
 

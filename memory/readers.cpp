@@ -13,7 +13,7 @@ bool isNumeric(XppParamList list, int index) {
 }
 
 unsigned long rawParam(XppParamList list, int index) {
-    return csx::truncateModular(__parnd(list, index));
+    return csx::truncateModularParam(list, index);
 }
 
 // BYTEOF and WORDOF: the low bits of the raw value, as an unsigned number.

@@ -26,11 +26,12 @@ void store(Slot* slot, unsigned long row, int element, ContainerHandle put) {
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
 // handles at or above 0x80000000 survive the trip through Xbase++.
+// A holder that is missing or not a number reads as 0.
 unsigned long readHolder(Slot* slot, unsigned long row) {
-    double holder = 0;
-    if (fetch(slot, row, HOLDER))
-        __conGetND(slot->held, &holder);
-    return static_cast<unsigned long>(truncateSigned(holder));
+    double holder;
+    if (!fetch(slot, row, HOLDER) || __conGetND(slot->held, &holder) != 0)
+        return 0;
+    return static_cast<unsigned long>(truncateSigned(&holder));
 }
 
 } // namespace

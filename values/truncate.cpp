@@ -4,39 +4,65 @@ namespace csx {
 
 namespace {
 
-// One guarded x87 store for both widths: fistp stores the integer indefinite
-// (only the top bit set) for NaN and out-of-range values. fnclex is slow, so
-// it runs only when a flag is set; the flags end up clear either way.
-template <typename Integer> Integer x87Truncate(double value) {
+// The guard's two halves. The first saves the caller's control word in
+// saved and loads it ORed with 0x0C3F (round toward zero, all masked) from
+// chopped. The second stores st(0) as an integer (fistp stores the integer
+// indefinite, only the top bit set, for NaN and out-of-range values), clears
+// the flags and loads saved again. fnclex is slow, so it runs only when a
+// flag is set; the flags end up clear either way.
+#define CSX_GUARD_ENTER                                                                            \
+    "fnstcw %[saved]\n\t"                                                                          \
+    "movzwl %[saved], %%eax\n\t"                                                                   \
+    "orl $0x0C3F, %%eax\n\t"                                                                       \
+    "movw %%ax, %[chopped]\n\t"                                                                    \
+    "fldcw %[chopped]\n\t"
+#define CSX_GUARD_LEAVE                                                                            \
+    "fistp%Z[result] %[result]\n\t"                                                                \
+    "fnstsw %%ax\n\t"                                                                              \
+    "testb %%al, %%al\n\t"                                                                         \
+    "jz 1f\n\t"                                                                                    \
+    "fnclex\n"                                                                                     \
+    "1:\n\t"                                                                                       \
+    "fldcw %[saved]"
+
+// A number in memory: loaded only once the guard is in place.
+template <typename Integer> Integer truncateAt(const double* value) {
     Integer result;
     unsigned short saved;
     unsigned short chopped;
-    __asm__ volatile("fnstcw %[saved]\n\t"
-                     "movzwl %[saved], %%eax\n\t"
-                     "orl $0x0C3F, %%eax\n\t"
-                     "movw %%ax, %[chopped]\n\t"
-                     "fldcw %[chopped]\n\t"
-                     "fistp%Z[result] %[result]\n\t"
-                     "fnstsw %%ax\n\t"
-                     "testb %%al, %%al\n\t"
-                     "jz 1f\n\t"
-                     "fnclex\n"
-                     "1:\n\t"
-                     "fldcw %[saved]"
+    __asm__ volatile(CSX_GUARD_ENTER "fldl %[value]\n\t" CSX_GUARD_LEAVE
                      : [result] "=m"(result), [saved] "=m"(saved), [chopped] "=m"(chopped)
-                     : "t"(value)
+                     : [value] "m"(*value)
                      : "st", "eax", "cc");
     return result;
 }
 
 } // namespace
 
-unsigned long truncateModular(double value) {
-    return static_cast<unsigned long>(x87Truncate<long long>(value) & 0xFFFFFFFFull);
+unsigned long truncateModular(const double* value) {
+    return static_cast<unsigned long>(truncateAt<long long>(value) & 0xFFFFFFFFull);
 }
 
-long truncateSigned(double value) {
-    return x87Truncate<long>(value);
+long truncateSigned(const double* value) {
+    return truncateAt<long>(value);
+}
+
+unsigned long truncateModularParam(XppParamList list, int index) {
+    long long result;
+    unsigned short saved;
+    unsigned short chopped;
+    // The memory clobber keeps the call after the first half: between the
+    // halves, whatever the compiler does with the double runs masked.
+    __asm__ volatile(CSX_GUARD_ENTER
+                     : [saved] "=m"(saved), [chopped] "=m"(chopped)
+                     :
+                     : "eax", "memory");
+    double value = __parnd(list, index);
+    __asm__ volatile(CSX_GUARD_LEAVE
+                     : [result] "=m"(result)
+                     : "t"(value), [saved] "m"(saved)
+                     : "st", "eax", "cc", "memory");
+    return static_cast<unsigned long>(result & 0xFFFFFFFFull);
 }
 
 } // namespace csx

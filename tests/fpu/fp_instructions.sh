@@ -29,6 +29,11 @@ status=0
 count=0
 for object in $objects; do
     count=$((count + 1))
+    if [ ! -f "$object" ]; then
+        echo "$object: no such object"
+        status=1
+        continue
+    fi
     # The source the object was compiled from: .../csx_objects.dir/ROOM/FILE.cpp.obj
     source=$(printf '%s\n' "$object" | sed -e 's|.*/csx_objects\.dir/||' -e 's|\.obj$||' -e 's|\.o$||')
     "$objdump" -d --no-show-raw-insn "$object" | awk -F'\t' -v source="$source" -v allowed="$allowed" '

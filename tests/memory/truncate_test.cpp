@@ -83,12 +83,12 @@ const SignedCase signedCases[] = {
 
 TEST(Truncate, ModularTowardZeroLow32Bits) {
     for (const ModularCase& c : modularCases)
-        EXPECT_EQ(c.expected, csx::truncateModular(c.value)) << "for " << c.value;
+        EXPECT_EQ(c.expected, csx::truncateModular(&c.value)) << "for " << c.value;
 }
 
 TEST(Truncate, SignedTowardZeroIndefiniteOutsideRange) {
     for (const SignedCase& c : signedCases)
-        EXPECT_EQ(c.expected, csx::truncateSigned(c.value)) << "for " << c.value;
+        EXPECT_EQ(c.expected, csx::truncateSigned(&c.value)) << "for " << c.value;
 }
 
 // Whatever rounding mode and masks the caller runs with, the conversion
@@ -97,7 +97,7 @@ TEST(Truncate, KeepsCallerControlWordAndRaisesNothing) {
     for (unsigned short control : csxtest::CALLER_CONTROL_WORDS) {
         for (const ModularCase& c : modularCases) {
             unsigned long got = 1;
-            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateModular(c.value); });
+            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateModular(&c.value); });
             EXPECT_EQ(c.expected, got) << "for " << c.value << " under " << std::hex << control;
             EXPECT_EQ(control, after.control) << "for " << c.value;
             EXPECT_EQ(0, after.status & (csxtest::FPU_EXCEPTIONS | csxtest::FPU_ERROR_SUMMARY))
@@ -105,7 +105,7 @@ TEST(Truncate, KeepsCallerControlWordAndRaisesNothing) {
         }
         for (const SignedCase& c : signedCases) {
             long got = 1;
-            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateSigned(c.value); });
+            Fpu after = csxtest::runUnder(control, [&] { got = csx::truncateSigned(&c.value); });
             EXPECT_EQ(c.expected, got) << "for " << c.value << " under " << std::hex << control;
             EXPECT_EQ(control, after.control) << "for " << c.value;
             EXPECT_EQ(0, after.status & (csxtest::FPU_EXCEPTIONS | csxtest::FPU_ERROR_SUMMARY))
