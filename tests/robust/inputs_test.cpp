@@ -4,13 +4,15 @@
 // and after every single call no fault, and no container, lock or memory block
 // left behind.
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/calls.h"
+#include "support/library.h"
+#include "support/rules.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -31,19 +33,8 @@ const unsigned long pointerArray[2] = {0x12345678ul, 0};
 using csxtest::at;
 using csxtest::fromLe32;
 using csxtest::le32;
-
-// A number's low 32 bits after truncation toward zero; 0 for NaN and for
-// magnitudes of 2^63 or more. The runtime reads numbers as 32-bit integers by
-// this rule (__parnl, __conGetNL), and the library truncates addresses by it.
-unsigned long low32(double d) {
-    if (!(std::fabs(d) < 9223372036854775808.0))
-        return 0;
-    return static_cast<unsigned long>(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
-}
-
-long asLong(double d) {
-    return static_cast<long>(low32(d));
-}
+using csxtest::low32;
+using csxtest::signed32;
 
 // ---- Argument kinds -------------------------------------------------------
 
@@ -65,15 +56,12 @@ enum Shape {
     BLOCK
 };
 
+// One entry of a position's table: what the argument is, for the
+// expectations, and the argument itself, made afresh for every call.
 struct Kind {
     Shape shape = MISSING;
-    double number = 0;    // NUMBER
-    bool integer = false; // NUMBER: an integer numeric, else a floating one
-    std::string text;     // TEXT
-    bool truth = false;   // LOGICAL
-    bool byRef = false;
-    std::string
-        shown; // for messages: "@" for by reference, then the value as xh::describe writes it
+    csxtest::Arg arg;
+    std::string shown; // for messages: arg.show(), worked out once
 };
 
 // What a position holds, which decides the numbers and strings that are safe there.
@@ -84,35 +72,39 @@ enum Role {
     POINTER_BUFFER, // a string whose bytes hold an address the operation walks
 };
 
-Kind of(Shape shape) {
+Kind kind(Shape shape, const csxtest::Arg& arg) {
     Kind k;
     k.shape = shape;
+    k.arg = arg;
     return k;
 }
 
 Kind integer(long n) {
-    Kind k = of(NUMBER);
-    k.number = n;
-    k.integer = true;
-    return k;
+    return kind(NUMBER, csxtest::num(n));
 }
 
 Kind real(double d) {
-    Kind k = of(NUMBER);
-    k.number = d;
-    return k;
+    return kind(NUMBER, csxtest::real(d));
 }
 
 Kind text(const std::string& s) {
-    Kind k = of(TEXT);
-    k.text = s;
-    return k;
+    return kind(TEXT, csxtest::str(s));
 }
 
 Kind logical(bool b) {
-    Kind k = of(LOGICAL);
-    k.truth = b;
-    return k;
+    return kind(LOGICAL, csxtest::logical(b));
+}
+
+Value emptyArray();
+Value emptyDescriptor();
+Value fullDescriptor();
+Value shortRow();
+Value numberImage();
+Value block();
+
+// A kind that is no plain value, made afresh for every call by maker.
+Kind made(Shape shape, Value (*maker)()) {
+    return kind(shape, csxtest::made(maker));
 }
 
 const double NaN = std::nan("");
@@ -154,31 +146,29 @@ std::vector<Kind> textsFor(Role role) {
     return {text(""), text("abc"), text(std::string(binary, sizeof binary))};
 }
 
-Value make(const Kind& k);
-
 // Missing, then every kind by value, then every kind by reference.
 std::vector<Kind> buildKinds(Role role) {
-    std::vector<Kind> byValue = {of(NIL),
+    std::vector<Kind> byValue = {kind(NIL, csxtest::nil()),
                                  logical(true),
                                  logical(false),
-                                 of(DATE),
-                                 of(ARRAY),
-                                 of(EMPTY_DESCRIPTOR),
-                                 of(FULL_DESCRIPTOR),
-                                 of(SHORT_ROW),
-                                 of(NUMBER_IMAGE),
-                                 of(BLOCK)};
+                                 kind(DATE, csxtest::date(20261223)),
+                                 made(ARRAY, emptyArray),
+                                 made(EMPTY_DESCRIPTOR, emptyDescriptor),
+                                 made(FULL_DESCRIPTOR, fullDescriptor),
+                                 made(SHORT_ROW, shortRow),
+                                 made(NUMBER_IMAGE, numberImage),
+                                 made(BLOCK, block)};
     for (const Kind& k : numbersFor(role))
         byValue.push_back(k);
     for (const Kind& k : textsFor(role))
         byValue.push_back(k);
-    std::vector<Kind> all = {of(MISSING)};
+    std::vector<Kind> all = {Kind()};
     for (Kind& k : byValue)
-        k.shown = make(k).text();
+        k.shown = k.arg.show();
     all.insert(all.end(), byValue.begin(), byValue.end());
     for (Kind k : byValue) {
-        k.byRef = true;
-        k.shown = "@" + k.shown;
+        k.arg.byRef = true;
+        k.shown = k.arg.show();
         all.push_back(k);
     }
     return all;
@@ -235,43 +225,43 @@ Value lookalike(Shape shape) {
     return d;
 }
 
-Value make(const Kind& k) {
-    switch (k.shape) {
-    case NUMBER:
-        return k.integer ? Value::num(static_cast<long>(k.number)) : Value::real(k.number);
-    case LOGICAL:
-        return Value::logical(k.truth);
-    case TEXT:
-        return Value::str(k.text);
-    case DATE:
-        return Value::date(20261223);
-    case ARRAY:
-        return Value::array({});
-    case EMPTY_DESCRIPTOR:
-        return descriptor(false);
-    case FULL_DESCRIPTOR:
-        return descriptor(true);
-    case SHORT_ROW:
-    case NUMBER_IMAGE:
-        return lookalike(k.shape);
-    case BLOCK:
-        return blockBody().block();
-    default:
-        return Value();
-    }
+Value emptyArray() {
+    return Value::array({});
+}
+Value emptyDescriptor() {
+    return descriptor(false);
+}
+Value fullDescriptor() {
+    return descriptor(true);
+}
+Value shortRow() {
+    return lookalike(SHORT_ROW);
+}
+Value numberImage() {
+    return lookalike(NUMBER_IMAGE);
+}
+Value block() {
+    return blockBody().block();
 }
 
 // ---- Expected results -----------------------------------------------------
 
-struct Arg {
-    const Kind* kind;
-    Value value;
+// One call as the expectations see it: the kinds given for the operation's
+// positions, and the call with its arguments made.
+struct Given {
+    std::vector<const Kind*> kinds;
+    const csxtest::Prepared& call;
 };
-using Args = std::vector<Arg>;
 
-const Kind& kindAt(const Args& a, size_t i) {
+const Kind& kindAt(const Given& a, size_t i) {
     static const Kind missing;
-    return i < a.size() ? *a[i].kind : missing;
+    return i < a.kinds.size() ? *a.kinds[i] : missing;
+}
+
+// Argument i as the operation passes it on to a runtime function: the value
+// given, or NIL for one left out.
+csxtest::Arg passedAt(const Given& a, size_t i) {
+    return i < a.kinds.size() ? csxtest::val(a.call.passed(i)) : csxtest::nil();
 }
 
 struct Expected {
@@ -297,43 +287,20 @@ Expected unsafe() {
     return e;
 }
 
-// A runtime function called directly with the arguments as the operation
-// passes them on (left-out ones as NIL): its result and the errors it raised.
-struct Answer {
-    Value value;
-    long errors;
-};
-
-Answer runtime(const char* name, const std::vector<const Value*>& values) {
-    long before = xh::counts().errors;
-    xh::Call c;
-    for (const Value* v : values) {
-        if (v)
-            c.arg(*v);
-        else
-            c.nil();
-    }
-    Value got = c.run(name);
-    return {std::move(got), xh::counts().errors - before};
-}
-
-const Value* valueAt(const Args& a, size_t i) {
-    return i < a.size() ? &a[i].value : nullptr;
-}
+using csxtest::Answer;
 
 // BIN2U(SUBSTR(buffer, position, 4)): NIL when SUBSTR refuses its arguments.
-Answer pointerIn(const Args& a) {
-    Value four = Value::num(4);
-    Answer cut = runtime("SUBSTR", {valueAt(a, 0), valueAt(a, 1), &four});
+Answer pointerIn(const Given& a) {
+    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), csxtest::num(4)});
     if (cut.errors)
         return {Value(), cut.errors};
-    return runtime("BIN2U", {&cut.value});
+    return csxtest::answer("BIN2U", {csxtest::val(cut.value)});
 }
 
 // CSINIT passes its count to __parnl untested: 0 for anything not numeric.
-Expected expectInit(const Args& a) {
+Expected expectInit(const Given& a) {
     const Kind& n = kindAt(a, 0);
-    long members = n.shape == NUMBER ? asLong(n.number) : 0;
+    long members = n.shape == NUMBER ? signed32(n.arg.number) : 0;
     if (members < 0)
         return result(NIL_TEXT);
     std::string text = R"({{"", 1, 0})";
@@ -343,36 +310,28 @@ Expected expectInit(const Args& a) {
 }
 
 // What CSEXTRACT gives back for a member CSSTRUCT adds from v; false when
-// CSSTRUCT adds nothing for it.
-bool memberOf(const Kind& v, long nLength, std::string* extracted) {
+// CSSTRUCT adds nothing for it: a value of no member kind, or a string by
+// value that lays down no bytes.
+bool memberOf(const Kind& v, const Value* nLength, std::string* extracted) {
     if (v.shape == NUMBER) {
-        *extracted = Value::num(asLong(v.number)).text();
+        *extracted = Value::num(signed32(v.arg.number)).text();
         return true;
     }
     if (v.shape == LOGICAL) {
-        *extracted = Value::logical(v.truth).text();
+        *extracted = Value::logical(v.arg.number != 0).text();
         return true;
     }
     if (v.shape != TEXT)
         return false;
-    if (v.byRef) {
-        *extracted = Value::str(v.text).text();
-        return true;
-    }
-    long length = nLength >= 1 ? nLength : static_cast<long>(v.text.size());
-    std::string bytes = v.text.substr(0, static_cast<size_t>(length));
-    bytes.resize(static_cast<size_t>(length), '\0');
+    std::string bytes = v.arg.byRef ? v.arg.text : csxtest::textMember(v.arg.text, nLength);
     *extracted = Value::str(bytes).text();
-    return length > 0;
+    return !bytes.empty() || v.arg.byRef;
 }
 
 // CSSTRUCT: .T. only for an empty descriptor and a numeric, logical or
 // character member (an empty string by value needs an nLength of at least 1).
-Expected expectStruct(const Args& a) {
-    const Kind& length = kindAt(a, 2);
-    long nLength = length.shape == MISSING  ? -1
-                   : length.shape == NUMBER ? asLong(length.number)
-                                            : 0;
+Expected expectStruct(const Given& a) {
+    const Value* nLength = a.kinds.size() > 2 ? &a.call.passed(2) : nullptr;
     std::string extracted;
     bool added =
         kindAt(a, 0).shape == EMPTY_DESCRIPTOR && memberOf(kindAt(a, 1), nLength, &extracted);
@@ -385,7 +344,7 @@ Expected expectStruct(const Args& a) {
 
 // CSACCESS: the image of a descriptor, NIL for anything else. It reads only
 // header element 1, so the lookalikes give what they hold there.
-Expected expectAccess(const Args& a) {
+Expected expectAccess(const Given& a) {
     Shape d = kindAt(a, 0).shape;
     Expected e = result(NIL_TEXT);
     if (d == EMPTY_DESCRIPTOR || d == SHORT_ROW)
@@ -400,7 +359,7 @@ Expected expectAccess(const Args& a) {
 
 // CSEXTRACT: the member (5) of the full descriptor, read from cImage when
 // that is a string; NIL for anything else and for a cImage too short for it.
-Expected expectExtract(const Args& a) {
+Expected expectExtract(const Given& a) {
     const Kind& image = kindAt(a, 1);
     if (kindAt(a, 0).shape != FULL_DESCRIPTOR) {
         Expected e = result(NIL_TEXT);
@@ -409,17 +368,17 @@ Expected expectExtract(const Args& a) {
     }
     if (image.shape != TEXT)
         return result(Value::num(5).text());
-    if (image.text.size() < 4)
+    if (image.arg.text.size() < 4)
         return result(NIL_TEXT);
-    return result(Value::num(static_cast<long>(fromLe32(image.text))).text());
+    return result(Value::num(static_cast<long>(fromLe32(image.arg.text))).text());
 }
 
 // STRINGOF: NIL unless the address is numeric; "" for address 0.
-Expected expectStringOf(const Args& a) {
+Expected expectStringOf(const Given& a) {
     const Kind& address = kindAt(a, 0);
     if (address.shape != NUMBER)
         return result(NIL_TEXT);
-    unsigned long raw = low32(address.number);
+    unsigned long raw = low32(address.arg.number);
     if (raw == 0)
         return result(Value::str("").text());
     if (raw != at(readable))
@@ -427,45 +386,46 @@ Expected expectStringOf(const Args& a) {
     const Kind& length = kindAt(a, 1);
     if (length.shape != NUMBER)
         return result(Value::str(readable).text());
-    unsigned long count = low32(length.number);
+    unsigned long count = low32(length.arg.number);
     if (count > sizeof readable)
         return unsafe();
     return result(Value::str(std::string(readable, count)).text());
 }
 
-Expected lowBits(const Args& a, unsigned long mask) {
+// BYTEOF and WORDOF: the 32 bits modulo 2^8 or 2^16.
+Expected lowBits(const Given& a, unsigned long modulus) {
     const Kind& v = kindAt(a, 0);
     if (v.shape != NUMBER)
         return result(NIL_TEXT);
-    return result(Value::num(static_cast<long>(low32(v.number) & mask)).text());
+    return result(Value::num(static_cast<long>(low32(v.arg.number) % modulus)).text());
 }
 
-Expected expectByteOf(const Args& a) {
-    return lowBits(a, 0xFF);
+Expected expectByteOf(const Given& a) {
+    return lowBits(a, 256);
 }
 
-Expected expectWordOf(const Args& a) {
-    return lowBits(a, 0xFFFF);
+Expected expectWordOf(const Given& a) {
+    return lowBits(a, 65536);
 }
 
-Expected expectLogicOf(const Args& a) {
+Expected expectLogicOf(const Given& a) {
     const Kind& v = kindAt(a, 0);
     if (v.shape != NUMBER)
         return result(NIL_TEXT);
-    return result(Value::logical(low32(v.number) != 0).text());
+    return result(Value::logical(low32(v.arg.number) != 0).text());
 }
 
 // CSEXVALUE passes its arguments to SUBSTR untested: SUBSTR's answer, its
 // argument error (BASE/1110) and NIL included.
-Expected expectExValue(const Args& a) {
-    Answer cut = runtime("SUBSTR", {valueAt(a, 0), valueAt(a, 1), valueAt(a, 2)});
+Expected expectExValue(const Given& a) {
+    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), passedAt(a, 2)});
     Expected e = result(cut.value.text());
     e.errors = cut.errors;
     return e;
 }
 
 // CSEXPOINTER: BIN2U of SUBSTR(buffer, position, 4); NIL after SUBSTR's error.
-Expected expectExPointer(const Args& a) {
+Expected expectExPointer(const Given& a) {
     Answer pointer = pointerIn(a);
     Expected e = result(pointer.value.text());
     e.errors = pointer.errors;
@@ -474,14 +434,14 @@ Expected expectExPointer(const Args& a) {
 
 // CSDEREFERENCE: BIN2U of STRINGOF(address, 4): 0 for address 0, and NIL
 // after BIN2U's argument error when the address is not numeric.
-Expected expectDereference(const Args& a) {
+Expected expectDereference(const Given& a) {
     const Kind& address = kindAt(a, 0);
     if (address.shape != NUMBER) {
         Expected e = result(NIL_TEXT);
         e.errors = 1;
         return e;
     }
-    unsigned long raw = low32(address.number);
+    unsigned long raw = low32(address.arg.number);
     if (raw != 0 && raw != at(readable))
         return unsafe();
     unsigned long value = raw ? fromLe32(std::string(readable, 4)) : 0;
@@ -491,7 +451,7 @@ Expected expectDereference(const Args& a) {
 // CSEVALPTRARRAY: 0 and no error when the buffer holds 0 at the position;
 // 0 after SUBSTR's error; 1 for the pointer array, with one evaluation of the
 // block, or EVAL's error (BASE/1004) when the third argument is not a block.
-Expected expectEvalPtrArray(const Args& a) {
+Expected expectEvalPtrArray(const Given& a) {
     Answer pointer = pointerIn(a);
     Expected e = result(Value::num(0).text());
     e.errors = pointer.errors;
@@ -518,18 +478,18 @@ bool isCallbackCode(long code) {
 
 // CSCALLBACK: the trampoline's address for a name that does not start with a
 // zero byte and one of the twelve codes; 0 for anything else.
-Expected expectCallback(const Args& a) {
+Expected expectCallback(const Given& a) {
     const Kind& name = kindAt(a, 0);
     const Kind& code = kindAt(a, 1);
-    bool stored = name.shape == TEXT && !name.text.empty() && name.text[0] != '\0';
-    bool selected = code.shape == NUMBER && isCallbackCode(asLong(code.number));
+    bool stored = name.shape == TEXT && !name.arg.text.empty() && name.arg.text[0] != '\0';
+    bool selected = code.shape == NUMBER && isCallbackCode(signed32(code.arg.number));
     return result(stored && selected ? trampolineText : Value::num(0).text());
 }
 
 struct Operation {
     const char* name;
     std::vector<Role> positions;
-    Expected (*expect)(const Args&);
+    Expected (*expect)(const Given&);
 };
 
 void PrintTo(const Operation& op, std::ostream* out) {
@@ -566,13 +526,6 @@ class Figures : public ::testing::Environment {
 
 const ::testing::Environment* const figures = ::testing::AddGlobalTestEnvironment(new Figures);
 
-void pass(xh::Call& c, const Arg& a) {
-    if (a.kind->byRef)
-        c.ref(a.value);
-    else
-        c.arg(a.value);
-}
-
 std::string shown(const char* name, const std::vector<const Kind*>& chosen, const Kind* extra) {
     std::string text = std::string(name) + "(";
     for (size_t i = 0; i < chosen.size(); ++i)
@@ -599,8 +552,8 @@ struct Outcome {
 };
 
 // Checks one call's result and what it changed; returns what is wrong, "" if nothing.
-std::string check(const Expected& want, xh::Call& c, const Value& got, long errors,
-                  const Args& args, const std::string& firstBefore) {
+std::string check(const Expected& want, const csxtest::Prepared& c, const Value& got, long errors,
+                  const std::string& firstBefore) {
     if (c.status() != 0 || c.results() != 1)
         return "status " + std::to_string(c.status()) + ", " + std::to_string(c.results()) +
                " results, expected one result";
@@ -615,12 +568,11 @@ std::string check(const Expected& want, xh::Call& c, const Value& got, long erro
         return "expected " + std::to_string(want.blockCalls) + " block evaluations with " +
                Value::num(static_cast<long>(pointerArray[0])).text() + ", got " +
                std::to_string(blockArguments.size());
-    if (want.firstUnchanged && args[0].value.text() != firstBefore)
-        return "argument 1 changed from " + firstBefore + " to " + args[0].value.text();
+    if (want.firstUnchanged && c.passed(0).text() != firstBefore)
+        return "argument 1 changed from " + firstBefore + " to " + c.passed(0).text();
     if (!want.extracted.empty()) {
-        xh::Call extract;
-        extract.arg(args[0].value);
-        Value member = extract.run("CSEXTRACT");
+        csxtest::Prepared extract("CSEXTRACT", {csxtest::val(c.passed(0))});
+        Value member = extract.call();
         if (member.text() != want.extracted)
             return "CSEXTRACT afterwards gave " + member.text() + ", expected " + want.extracted;
     }
@@ -632,28 +584,24 @@ void runCase(const Operation& op, const std::vector<const Kind*>& chosen, const 
     XhCounts before = xh::counts();
     const std::string call = shown(op.name, chosen, extraKind);
     {
-        Args args;
+        std::vector<csxtest::Arg> args;
         for (const Kind* k : chosen)
-            args.push_back({k, make(*k)});
-        Arg extra{extraKind, extraKind ? make(*extraKind) : Value()};
-        Expected want = op.expect(args);
-        want.firstUnchanged = want.firstUnchanged && !args.empty();
+            args.push_back(k->arg);
+        if (extraKind)
+            args.push_back(extraKind->arg);
+        csxtest::Prepared c(op.name, args);
+        Expected want = op.expect({chosen, c});
+        want.firstUnchanged = want.firstUnchanged && !chosen.empty();
         if (!want.safe) {
             outcome->note(call, "not called: it would read memory the test does not own");
             return;
         }
-        std::string firstBefore = want.firstUnchanged ? args[0].value.text() : "";
+        std::string firstBefore = want.firstUnchanged ? c.passed(0).text() : "";
         blockArguments.clear();
-        xh::Call c;
-        for (const Arg& a : args)
-            pass(c, a);
-        if (extraKind)
-            pass(c, extra);
         long errorsBefore = xh::counts().errors;
-        Value got = c.run(op.name);
+        Value got = c.call();
         ++callsMade;
-        std::string problem =
-            check(want, c, got, xh::counts().errors - errorsBefore, args, firstBefore);
+        std::string problem = check(want, c, got, xh::counts().errors - errorsBefore, firstBefore);
         if (!problem.empty())
             outcome->note(call, problem);
     }
@@ -743,11 +691,9 @@ class Inputs : public csxtest::LibraryTest, public ::testing::WithParamInterface
   protected:
     static void SetUpTestSuite() {
         csxtest::LibraryTest::SetUpTestSuite();
-        // CSCALLBACK is not registered: a program declares it as a DLL function.
-        ASSERT_EQ(0, xhBindDllFunction("csx.dll", "CSCALLBACK"));
-        xh::Call c;
-        c.args(Value::str("abc"), Value::num(401));
-        trampolineText = csxtest::call(c, "CSCALLBACK").text();
+        ASSERT_EQ(0, csxtest::bindCallback());
+        trampolineText =
+            csxtest::run("CSCALLBACK", {csxtest::str("abc"), csxtest::num(401)}).text();
         ASSERT_NE(Value::num(0).text(), trampolineText);
     }
 };

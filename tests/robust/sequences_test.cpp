@@ -28,6 +28,7 @@
 #include "support/bytes.h"
 #include "support/calls.h"
 #include "support/library.h"
+#include "support/rules.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -103,42 +104,24 @@ struct Rng {
 };
 
 // ---------------------------------------------------------------------------
-// The runtime's conversions, as the model predicts them.
-
-// Toward zero to 64 bits, low 32 kept; NaN and magnitudes of 2^63 or more give 0.
-unsigned long modular(double d) {
-    if (!(std::fabs(d) < 9223372036854775808.0))
-        return 0;
-    return static_cast<unsigned long>(static_cast<unsigned long long>(static_cast<long long>(d)));
-}
-
-long signed32(unsigned long bits) {
-    return static_cast<long>(bits);
-}
+// Rules and runtime answers the model predicts with.
 
 using csxtest::le32;
+using csxtest::low32;
 
-// SUBSTR as the runtime answers it.
-std::string substr(const std::string& text, long start, bool hasCount, long count) {
-    long len = static_cast<long>(text.size());
-    if (start == 0)
-        start = 1;
-    if (start < 0)
-        start = len + start + 1 < 1 ? 1 : len + start + 1;
-    if (start > len)
-        return "";
-    long rest = len - start + 1;
-    if (!hasCount)
-        return text.substr(start - 1);
-    if (count <= 0)
-        return "";
-    return text.substr(start - 1, count < rest ? count : rest);
+// A 32-bit word as the signed integer C reads it as.
+long asSigned(unsigned long word) {
+    return static_cast<long>(word);
 }
 
-// An unsigned 32-bit result as BIN2U and CSEXPOINTER give it.
-std::string unsignedText(unsigned long v) {
-    return v <= 0x7FFFFFFFul ? Value::num(static_cast<long>(v)).text()
-                             : Value::real(static_cast<double>(v)).text();
+// What a runtime function gives for these arguments, as text.
+std::string runtimeText(const char* name, const std::vector<csxtest::Arg>& args) {
+    return csxtest::run(name, args).text();
+}
+
+// BIN2U of 4 bytes (or fewer) as text.
+std::string bin2u(const std::string& bytes) {
+    return runtimeText("BIN2U", {csxtest::str(bytes)});
 }
 
 // ---------------------------------------------------------------------------
@@ -329,11 +312,11 @@ Shadow* Sequence::pickPreferring(bool (Shadow::*want)() const) {
 Value Sequence::numberValue(double* asDouble, bool* isReal) {
     *isReal = rng_.chance(30);
     if (!*isReal) {
-        long n = rng_.chance(50) ? rng_.range(-300, 300) : signed32(rng_.word());
+        long n = rng_.chance(50) ? rng_.range(-300, 300) : asSigned(rng_.word());
         *asDouble = n;
         return Value::num(n);
     }
-    double d = static_cast<double>(signed32(rng_.word())) * (rng_.chance(20) ? 3.0 : 1.0) +
+    double d = static_cast<double>(asSigned(rng_.word())) * (rng_.chance(20) ? 3.0 : 1.0) +
                static_cast<double>(rng_.below(1000)) / 1000.0;
     if (rng_.chance(5))
         d = rng_.chance(50) ? 1e19 : -4294967296.5;
@@ -387,14 +370,6 @@ void Sequence::stepInit() {
 // ---------------------------------------------------------------------------
 // CSSTRUCT
 
-// The member length of a string by value: nLength when it reads as at least 1.
-long textLength(const Value& text, const Value* nLength) {
-    long length = 0;
-    if (nLength)
-        __conGetNL(nLength->handle(), &length);
-    return length >= 1 ? length : static_cast<long>(text.bytes().size());
-}
-
 // Calls CSSTRUCT and checks the result and what it left against the model.
 bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLength,
                    bool descByRef) {
@@ -410,9 +385,7 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
     bool valid = true;
     if (type & XPP_NUMERIC) {
         m.kind = Kind::Numeric;
-        long n = 0;
-        __conGetNL(value.handle(), &n);
-        m.bytes = le32(static_cast<unsigned long>(n));
+        m.bytes = le32(low32(value.nd()));
         m.length = 4;
     } else if (type & XPP_LOGICAL) {
         m.kind = Kind::Logical;
@@ -425,9 +398,8 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
             m.length = 4;
             m.held = text;
         } else {
-            m.length = textLength(value, nLength);
-            m.bytes = text.substr(0, m.length);
-            m.bytes.resize(m.length, '\0');
+            m.bytes = csxtest::textMember(text, nLength);
+            m.length = static_cast<long>(m.bytes.size());
             valid = m.length > 0;
         }
     } else {
@@ -536,7 +508,7 @@ void Sequence::stepAdd(int inject) {
     long skip = fail == XH_FAIL_WLOCKC && byRef && !scalar && rng_.chance(50) ? 1 : 0;
     if (fail == XH_FAIL_WLOCKC && !byRef && !scalar) {
         // An image append that cannot lock: only when the member is built.
-        if (textLength(value, nLength.get()) == 0)
+        if (csxtest::textMember(value.bytes(), nLength.get()).empty())
             fail = 0;
     }
     note(std::string("CSSTRUCT(") + (descByRef ? "@" : "") + "d" + std::to_string(s->n) + ", " +
@@ -620,7 +592,7 @@ Expected Sequence::expectExtract(const Shadow& s, const std::string& image) cons
     unsigned long word = m.byRef ? csxtest::fromLe32(m.held, 0) : csxtest::fromLe32(image, off);
     if (m.kind == Kind::Logical)
         return {false, word ? ".T." : ".F."};
-    return {false, Value::num(signed32(word)).text()};
+    return {false, Value::num(asSigned(word)).text()};
 }
 
 // A value cell is read through the address at the member's bytes: an image
@@ -817,10 +789,9 @@ void Sequence::stepReaders() {
         bool isReal = false;
         Value v = numberValue(&d, &isReal);
         note("BYTEOF/WORDOF/LOGICOF(" + v.text() + ")");
-        unsigned long bits = modular(d);
-        EXPECT_EQ(std::to_string(bits & 0xFF), csxtest::run("BYTEOF", {val(v)}).text())
-            << history();
-        EXPECT_EQ(std::to_string(bits & 0xFFFF), csxtest::run("WORDOF", {val(v)}).text())
+        unsigned long bits = low32(d);
+        EXPECT_EQ(std::to_string(bits % 256), csxtest::run("BYTEOF", {val(v)}).text()) << history();
+        EXPECT_EQ(std::to_string(bits % 65536), csxtest::run("WORDOF", {val(v)}).text())
             << history();
         EXPECT_EQ(bits ? ".T." : ".F.", csxtest::run("LOGICOF", {val(v)}).text()) << history();
         Value yes = Value::logical(true);
@@ -841,16 +812,16 @@ void Sequence::stepReaders() {
         note("CSEXPOINTER(image, " + std::to_string(pos) + "), CSEXVALUE(image, " +
              std::to_string(start) + ", " + (hasCount ? std::to_string(count) : "") + ")");
         Value p = Value::num(pos), st = Value::num(start), c = Value::num(count);
-        std::string four = substr(s->image, pos, true, 4);
-        four.resize(4, '\0');
-        EXPECT_EQ(unsignedText(csxtest::fromLe32(four, 0)),
-                  csxtest::run("CSEXPOINTER", {val(image), val(p)}).text())
+        // CSEXPOINTER is BIN2U(SUBSTR(image, pos, 4)), CSEXVALUE SUBSTR itself.
+        std::string four = csxtest::run("SUBSTR", {val(image), val(p), csxtest::num(4)}).bytes();
+        EXPECT_EQ(bin2u(four), csxtest::run("CSEXPOINTER", {val(image), val(p)}).text())
             << history();
         std::vector<Arg> args = {val(image), val(st)};
         if (hasCount)
             args.push_back(val(c));
         Value cut = csxtest::run("CSEXVALUE", args);
-        EXPECT_EQ(Value::str(substr(s->image, start, hasCount, count)).text(), cut.text())
+        EXPECT_EQ(runtimeText("SUBSTR", {val(image), val(st), hasCount ? val(c) : csxtest::nil()}),
+                  cut.text())
             << history();
         return;
     }
@@ -883,9 +854,7 @@ void Sequence::stepReaders() {
             << history();
     }
     if (m.kind != Kind::Character) {
-        EXPECT_EQ(unsignedText(csxtest::fromLe32(m.held, 0)),
-                  csxtest::run("CSDEREFERENCE", {val(a)}).text())
-            << history();
+        EXPECT_EQ(bin2u(m.held), csxtest::run("CSDEREFERENCE", {val(a)}).text()) << history();
     }
     Value zero = Value::num(0);
     EXPECT_EQ("\"\"", csxtest::run("STRINGOF", {val(zero), val(length)}).text());
@@ -1033,9 +1002,9 @@ void Sequence::stepCallback(bool mayChoose) {
     // The function may itself work on a descriptor while C waits, as an
     // enumeration callback that builds or reads structures does.
     int nested = rng_.chance(20) ? static_cast<int>(1 + rng_.below(4)) : 0;
-    long replyInt = signed32(rng_.word());
+    long replyInt = asSigned(rng_.word());
     double replyReal =
-        static_cast<double>(signed32(rng_.word())) + 0.5 * (rng_.chance(50) ? 1 : -1);
+        static_cast<double>(asSigned(rng_.word())) + 0.5 * (rng_.chance(50) ? 1 : -1);
     int calls = 0;
     std::vector<double> gotArgs;
     std::vector<unsigned long> gotTypes;
@@ -1074,12 +1043,12 @@ void Sequence::stepCallback(bool mayChoose) {
         place = replyInt;
         placeReal = replyInt;
     } else if (found && reply == 1) {
-        place = signed32(modular(replyReal));
+        place = csxtest::signed32(replyReal);
         placeReal = replyReal;
     }
     unsigned long expected = code == 100   ? static_cast<unsigned long>(place)
                              : code == 200 ? static_cast<unsigned long>(static_cast<short>(place))
-                                           : modular(placeReal);
+                                           : low32(placeReal);
 
     note("trampoline " + std::to_string(code) + " on name \"" + callbackName_ + "\", reply form " +
          std::to_string(reply));

@@ -19,6 +19,7 @@
 #include "support/bytes.h"
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/rules.h"
 #include "support/structs.h"
 
 namespace {
@@ -157,19 +158,19 @@ void answer(int k, XppParamList list) {
     __retnd(list, sum);
 }
 
-// What C gets back from worker k's function for these arguments.
+// What C gets back from worker k's function for these arguments: the whole
+// number's low 32 bits, of which code 200's short result keeps the low 16.
 bool expectedResult(int k, long code, const std::vector<unsigned long>& slots, const char* text,
                     unsigned long eax) {
     double sum = k * 1000.0;
     if (code == 200)
-        return static_cast<short>(eax) ==
-               static_cast<short>(sum + static_cast<short>(slots[0]) +
-                                  static_cast<short>(slots[1]) + std::strlen(text));
+        return eax % 65536 ==
+               csxtest::low32(sum + static_cast<short>(slots[0]) + static_cast<short>(slots[1]) +
+                              static_cast<double>(std::strlen(text))) %
+                   65536;
     for (unsigned long slot : slots)
         sum += slot;
-    if (code == 100)
-        return eax == static_cast<unsigned long>(static_cast<long long>(sum));
-    return eax == static_cast<unsigned long>(static_cast<unsigned long long>(sum));
+    return eax == csxtest::low32(sum);
 }
 
 // The addresses CSCALLBACK gives for the twelve codes, the same on every thread.
