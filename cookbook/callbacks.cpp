@@ -232,19 +232,23 @@ void childWindowsStep() {
     run("CSCALLBACK", str(""), num(402));
     std::vector<Child> inC;
     EnumChildWindows(parent, childInC, reinterpret_cast<LPARAM>(&inC));
-    for (Child& c : inC)
-        c.param = 7;
-    int ours = 0;
-    for (const Child& c : got)
-        for (HWND m : made)
-            ours += c.wnd == reinterpret_cast<uintptr_t>(m) ? 1 : 0;
+    // Wine makes and ends message-only windows of its own at any time: compare ours.
+    auto madeHere = [&](const std::vector<Child>& all) {
+        std::vector<Child> ours;
+        for (const Child& c : all)
+            for (HWND m : made)
+                if (c.wnd == reinterpret_cast<uintptr_t>(m))
+                    ours.push_back(c);
+        return ours;
+    };
+    std::vector<Child> ours = madeHere(got);
     for (HWND m : made)
         DestroyWindow(m);
     app::note("Len( saFound ) -> " + app::shown(static_cast<double>(got.size())) + ", " +
-              std::to_string(ours) + " of them made here");
-    check(made[2] && parent && ours == 3 && got.size() >= 3,
+              std::to_string(ours.size()) + " of them made here");
+    check(made[2] && parent && ours.size() == 3,
           "ChildFound saw the three message-only windows, with 7 as nParam");
-    check(got == inC, "the windows, texts and order a C procedure sees");
+    check(ours == madeHere(inC), "our windows, texts and order as a C procedure sees them");
 }
 
 // ---- CSX_CB_SHORT3: LineDDA ----
