@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "support/calls.h"
 #include "support/library.h"
 #include "support/runtime_test.h"
+#include "support/structs.h"
 
 namespace {
 
@@ -95,41 +97,18 @@ std::string record(const std::string& d, const std::string& image, const std::st
                 call("__conArrayPut", {d, s, n(row), "3"})});
 }
 
-// The calls one call of the operation makes; it must hand back one result.
-std::string callsOf(xh::Call& call, const char* name) {
-    // The result is kept past the trace: its release is the test's, not the operation's.
-    std::optional<Value> result;
-    std::string calls = xh::tracedCalls([&] { result.emplace(call.run(name)); });
-    EXPECT_EQ(0, call.status()) << name << " is not callable";
-    EXPECT_EQ(1, call.results()) << name << " must hand back exactly one result";
-    return calls;
-}
-
-Value init(long members) {
-    xh::Call c;
-    c.arg(Value::num(members));
-    return csxtest::call(c, "CSINIT");
-}
-
-// The value as the call's next argument, by value or by reference.
-void pass(xh::Call& c, const Value& value, bool byRef) {
-    if (byRef)
-        c.ref(value);
-    else
-        c.arg(value);
-}
+using csxtest::Arg;
+using csxtest::init;
+using csxtest::pass;
+using csxtest::tracedCall;
+using csxtest::val;
 
 void add(const Value& descriptor, const Value& value, bool byRef = false) {
-    xh::Call c;
-    c.arg(descriptor);
-    pass(c, value, byRef);
-    EXPECT_EQ(".T.", csxtest::call(c, "CSSTRUCT").text());
+    EXPECT_TRUE(csxtest::add({val(descriptor), pass(value, byRef)}));
 }
 
 void extract(const Value& descriptor) {
-    xh::Call c;
-    c.arg(descriptor);
-    csxtest::call(c, "CSEXTRACT");
+    csxtest::run("CSEXTRACT", {val(descriptor)});
 }
 
 class Calls : public csxtest::LibraryTest {};
@@ -149,11 +128,7 @@ void check(std::initializer_list<Case> cases) {
 
 TEST_F(Calls, Csinit) {
     auto csinit = [](const Value& count) {
-        return [&count] {
-            xh::Call c;
-            c.arg(count);
-            return callsOf(c, "CSINIT");
-        };
+        return [&count] { return tracedCall("CSINIT", {val(count)}); };
     };
     Value two = Value::num(2), negative = Value::num(-1);
     // The array (h1), the image, the counter 1 and the 0 of every other element.
@@ -187,12 +162,10 @@ TEST_F(Calls, Csstruct) {
             for (int i = 0; i < extracted; ++i)
                 extract(d);
             Value x = make();
-            xh::Call c;
-            c.arg(d);
-            pass(c, x, byRef);
+            std::vector<Arg> args = {val(d), pass(x, byRef)};
             if (length)
-                c.arg(*length);
-            std::string calls = callsOf(c, "CSSTRUCT");
+                args.push_back(val(*length));
+            std::string calls = tracedCall("CSSTRUCT", args);
             for (long left = members; left > extracted; --left)
                 extract(d);
             return calls;
@@ -260,9 +233,7 @@ TEST_F(Calls, Csstruct) {
     });
     check({{"not an array",
             [] {
-                xh::Call c;
-                c.args(Value::str("x"), Value::num(5));
-                return callsOf(c, "CSSTRUCT");
+                return tracedCall("CSSTRUCT", {csxtest::str("x"), csxtest::num(5)});
             },
             seq({descriptor("h1"), release("h1"), result(false)})}});
 }
@@ -282,12 +253,11 @@ TEST_F(Calls, CsaccessAndCsextract) {
                     extract(d);
                     continue;
                 }
-                xh::Call c;
-                c.arg(d);
                 Value stored = d.at(1, 1);
+                std::vector<Arg> args = {val(d)};
                 if (image)
-                    c.arg(stored);
-                calls = callsOf(c, "CSEXTRACT");
+                    args.push_back(val(stored));
+                calls = tracedCall("CSEXTRACT", args);
             }
             return calls;
         };
@@ -350,33 +320,19 @@ TEST_F(Calls, CsaccessAndCsextract) {
          [] {
              Value d = init(2), five = Value::num(5);
              add(d, five);
-             xh::Call c;
-             c.arg(d);
-             return callsOf(c, "CSEXTRACT");
+             return tracedCall("CSEXTRACT", {val(d)});
          },
          seq({image, full, done, release("h3"), call("__ret", {L})})},
-        {"CSEXTRACT(5)",
-         [] {
-             xh::Call c;
-             c.arg(Value::num(5));
-             return callsOf(c, "CSEXTRACT");
-         },
+        {"CSEXTRACT(5)", [] { return tracedCall("CSEXTRACT", {csxtest::num(5)}); },
          seq({descriptor("h1"), release("h1"), call("__ret", {L})})},
         {"CSACCESS",
          [] {
              Value d = init(0);
-             xh::Call c;
-             c.arg(d);
-             return callsOf(c, "CSACCESS");
+             return tracedCall("CSACCESS", {val(d)});
          },
          seq({descriptor("h1"), call("__conArrayGet", {"h1", "0", "1", "1"}, "h2"), release("h1"),
               call("__conReturn", {L, "h2"}), release("h2")})},
-        {"CSACCESS(5)",
-         [] {
-             xh::Call c;
-             c.arg(Value::num(5));
-             return callsOf(c, "CSACCESS");
-         },
+        {"CSACCESS(5)", [] { return tracedCall("CSACCESS", {csxtest::num(5)}); },
          seq({descriptor("h1"), release("h1"), call("__ret", {L})})},
     });
 }
@@ -393,12 +349,8 @@ Value address(const void* p) {
 }
 
 // An operation called by name with these arguments.
-std::function<std::string()> calling(const char* name, std::function<void(xh::Call&)> args) {
-    return [name, args] {
-        xh::Call c;
-        args(c);
-        return callsOf(c, name);
-    };
+std::function<std::string()> calling(const char* name, const std::vector<Arg>& args) {
+    return [name, args] { return tracedCall(name, args); };
 }
 
 // Container handles in the order a trace meets them: h1, h2, ...
@@ -455,24 +407,21 @@ TEST_F(Calls, Readers) {
     auto type = [](int i) { return call("__partype", {L, n(i)}); };
     auto raw = [](int i) { return call("__parnd", {L, n(i)}); };
     check({
-        {"STRINGOF(a): up to the zero byte", calling("STRINGOF", [&](xh::Call& c) { c.arg(text); }),
+        {"STRINGOF(a): up to the zero byte", calling("STRINGOF", {val(text)}),
          seq({type(1), raw(1), type(2), call("__conPutC", {"0", "\"AB\""}, "h1"), handBack("h1")})},
-        {"STRINGOF(a, 5)", calling("STRINGOF", [&](xh::Call& c) { c.args(text, five); }),
+        {"STRINGOF(a, 5)", calling("STRINGOF", {val(text), val(five)}),
          seq({type(1), raw(1), type(2), raw(2), call("__conPutCL", {"0", ADDRESS, "5"}, "h1"),
               handBack("h1")})},
-        {"STRINGOF(0, 5): the length not looked at",
-         calling("STRINGOF", [&](xh::Call& c) { c.args(zero, five); }),
+        {"STRINGOF(0, 5): the length not looked at", calling("STRINGOF", {val(zero), val(five)}),
          seq({type(1), raw(1), call("__conPutC", {"0", "\"\""}, "h1"), handBack("h1")})},
-        {"STRINGOF(\"x\")", calling("STRINGOF", [&](xh::Call& c) { c.arg(x); }),
-         seq({type(1), call("__ret", {L})})},
-        {"BYTEOF(300)", calling("BYTEOF", [&](xh::Call& c) { c.arg(big); }),
+        {"STRINGOF(\"x\")", calling("STRINGOF", {val(x)}), seq({type(1), call("__ret", {L})})},
+        {"BYTEOF(300)", calling("BYTEOF", {val(big)}),
          seq({type(1), raw(1), call("__retnl", {L, "44"})})},
-        {"WORDOF(300)", calling("WORDOF", [&](xh::Call& c) { c.arg(big); }),
+        {"WORDOF(300)", calling("WORDOF", {val(big)}),
          seq({type(1), raw(1), call("__retnl", {L, "300"})})},
-        {"LOGICOF(300)", calling("LOGICOF", [&](xh::Call& c) { c.arg(big); }),
+        {"LOGICOF(300)", calling("LOGICOF", {val(big)}),
          seq({type(1), call("__parnl", {L, "1"}), call("__retl", {L, "1"})})},
-        {"BYTEOF(\"x\")", calling("BYTEOF", [&](xh::Call& c) { c.arg(x); }),
-         seq({type(1), call("__ret", {L})})},
+        {"BYTEOF(\"x\")", calling("BYTEOF", {val(x)}), seq({type(1), call("__ret", {L})})},
     });
 }
 
@@ -539,21 +488,17 @@ TEST_F(Calls, Pointers) {
     walk = seq({taking(3), elementsWalked(2), releasing(3), call("__retnl", {L, "2"})});
     noWalk = seq({taking(3), elementsWalked(0), releasing(3), call("__retnl", {L, "0"})});
     check({
-        {"CSEXVALUE", calling("CSEXVALUE", [&](xh::Call& c) { c.args(buffer, one, two); }),
-         exvalue},
-        {"CSEXPOINTER", calling("CSEXPOINTER", [&](xh::Call& c) { c.args(buffer, one); }),
-         expointer},
-        {"CSDEREFERENCE", calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(array); }),
-         dereference},
-        {"CSDEREFERENCE(\"x\"): BIN2U of NIL fails",
-         calling("CSDEREFERENCE", [&](xh::Call& c) { c.arg(Value::str("x")); }),
+        {"CSEXVALUE", calling("CSEXVALUE", {val(buffer), val(one), val(two)}), exvalue},
+        {"CSEXPOINTER", calling("CSEXPOINTER", {val(buffer), val(one)}), expointer},
+        {"CSDEREFERENCE", calling("CSDEREFERENCE", {val(array)}), dereference},
+        {"CSDEREFERENCE(\"x\"): BIN2U of NIL fails", calling("CSDEREFERENCE", {csxtest::str("x")}),
          seq({call("__partype", {L, "1"}), call("__conNew", {"0"}, "h1"),
               call("__conNew", {"0"}, "h2"), "__conCall(h2,\"BIN2U\",1,h1)", release("h2"),
               release("h1"), call("__ret", {L})})},
         {"CSEVALPTRARRAY over two elements",
-         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(buffer, one, block); }), walk},
+         calling("CSEVALPTRARRAY", {val(buffer), val(one), val(block)}), walk},
         {"CSEVALPTRARRAY of address 0: no walk",
-         calling("CSEVALPTRARRAY", [&](xh::Call& c) { c.args(empty, one, block); }), noWalk},
+         calling("CSEVALPTRARRAY", {val(empty), val(one), val(block)}), noWalk},
     });
     EXPECT_EQ(2, evaluated);
 }
@@ -572,12 +517,10 @@ class Callbacks : public Calls {
   protected:
     // CSCALLBACK(name, code), called as a program binds it: as a DLL function.
     static xh::Value cscallback(const Value& name, const Value& code, std::string* calls) {
-        xh::Call c;
-        c.args(name, code);
-        std::optional<Value> result;
-        *calls = xh::tracedCalls([&] { result.emplace(c.run(csxtest::operation("CSCALLBACK"))); });
-        EXPECT_EQ(1, c.results());
-        return std::move(*result);
+        EXPECT_EQ(0, csxtest::bindCallback());
+        Value result;
+        *calls = tracedCall("CSCALLBACK", {val(name), val(code)}, &result);
+        return result;
     }
     static unsigned long select(const char* name, long code) {
         std::string ignored;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "support/library.h"
@@ -138,6 +139,17 @@ xh::Value Prepared::run() {
 
 xh::Value run(const char* name, const std::vector<Arg>& args) {
     return Prepared(name, args).run();
+}
+
+std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result) {
+    Prepared prepared(name, args);
+    std::optional<xh::Value> got;
+    std::string calls = xh::tracedCalls([&] { got.emplace(prepared.call()); });
+    EXPECT_EQ(0, prepared.status()) << name << " is not callable";
+    EXPECT_EQ(1, prepared.results()) << name << " must hand back exactly one result";
+    if (result)
+        *result = std::move(*got);
+    return calls;
 }
 
 Answer answer(const char* name, const std::vector<Arg>& args) {

@@ -67,6 +67,12 @@ class Prepared {
 
 xh::Value run(const char* name, const std::vector<Arg>& args);
 
+// The runtime calls that one call by name makes, as xh::tracedCalls names
+// them: the arguments are made before the trace starts and the result is
+// released after it ends, so neither shows; result, when given, receives it.
+// Checks the call handed back one result.
+std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result = nullptr);
+
 // A code block whose body receives the block's arguments.
 struct Block {
     explicit Block(xh::Function::Body body) : function(std::move(body)), value(function.block()) {}
