@@ -4,13 +4,18 @@
 #include <string>
 
 #include "support/callbacks.h"
+#include "support/calls.h"
 #include "support/fpu.h"
 
+using csxtest::Arg;
 using csxtest::Callbacks;
 using csxtest::callNative;
+using csxtest::cscallback;
 using csxtest::currentControlWord;
+using csxtest::num;
 using csxtest::select;
 using csxtest::signatures;
+using csxtest::str;
 using xh::Value;
 
 namespace {
@@ -51,22 +56,18 @@ TEST_F(Callbacks, ABadOrMissingCodeStillStoresTheName) {
     xh::Function other("OTHER", [](XppParamList list) { __retnl(list, 9); });
     const struct {
         const char* what;
-        std::function<void(xh::Call&)> second;
+        std::vector<Arg> second;
     } cases[] = {
-        {"code 999", [](xh::Call& c) { c.arg(Value::num(999)); }},
-        {"code 400", [](xh::Call& c) { c.arg(Value::num(400)); }},
-        {"code as text", [](xh::Call& c) { c.arg(Value::str("401")); }},
-        {"code NIL", [](xh::Call& c) { c.nil(); }},
-        {"no code", [](xh::Call&) {}},
+        {"code 999", {num(999)}},       {"code 400", {num(400)}}, {"code as text", {str("401")}},
+        {"code NIL", {csxtest::nil()}}, {"no code", {}},
     };
     for (const auto& t : cases) {
         calls.clear();
         unsigned long address = select("OTHER", 401);
         ASSERT_NE(0u, address);
-        xh::Call call;
-        call.arg(Value::str("RECORD"));
-        t.second(call);
-        Value result = csxtest::cscallback(call);
+        std::vector<Arg> args = {str("RECORD")};
+        args.insert(args.end(), t.second.begin(), t.second.end());
+        Value result = cscallback(args);
         EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
         EXPECT_EQ(0.0, result.nd()) << t.what;
         EXPECT_EQ(0u, callSome(address, 401)) << t.what;
@@ -77,23 +78,19 @@ TEST_F(Callbacks, ABadOrMissingCodeStillStoresTheName) {
 TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
     const struct {
         const char* what;
-        std::function<void(xh::Call&)> first;
+        Arg first;
     } cases[] = {
-        {"empty name", [](xh::Call& c) { c.arg(Value::str("")); }},
-        {"numeric name", [](xh::Call& c) { c.arg(Value::num(123)); }},
-        {"NIL name", [](xh::Call& c) { c.nil(); }},
-        {"logical name", [](xh::Call& c) { c.arg(Value::logical(true)); }},
+        {"empty name", str("")},
+        {"numeric name", num(123)},
+        {"NIL name", csxtest::nil()},
+        {"logical name", csxtest::logical(true)},
         // Nothing before the zero byte: no function could be called by it.
-        {"name starting with a zero byte",
-         [](xh::Call& c) { c.arg(Value::str(std::string("\0RECORD", 7))); }},
+        {"name starting with a zero byte", str(std::string("\0RECORD", 7))},
     };
     for (const auto& t : cases) {
         unsigned long address = select("RECORD", 401);
         ASSERT_NE(0u, address);
-        xh::Call call;
-        t.first(call);
-        call.arg(Value::num(401));
-        Value result = csxtest::cscallback(call);
+        Value result = cscallback({t.first, num(401)});
         EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
         EXPECT_EQ(0.0, result.nd()) << t.what;
 
@@ -104,8 +101,7 @@ TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
         EXPECT_TRUE(calls.empty()) << t.what << ": the name stored before is gone";
     }
 
-    xh::Call none;
-    Value result = csxtest::cscallback(none);
+    Value result = cscallback({});
     EXPECT_EQ(0.0, result.nd()) << "no parameters at all";
 }
 
@@ -135,9 +131,7 @@ TEST_F(Callbacks, AThreadWithoutABufferStoresNothingAndCallsNothing) {
     std::vector<unsigned long> results;
     long runtimeCalls = -1;
     csxtest::onEarlyThread([&] {
-        xh::Call call;
-        call.args(Value::str("RECORD"), Value::num(401));
-        selected = csxtest::cscallback(call).nd();
+        selected = cscallback({str("RECORD"), num(401)}).nd();
         long before = xh::counts().calls;
         for (size_t i = 0; i < addresses.size(); ++i)
             results.push_back(callSome(addresses[i], signatures[i].code));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/calls.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -19,8 +20,8 @@ XhRegistration registration(int index) {
 }
 
 bool callable(const char* name) {
-    xh::Call call;
-    call.run(name);
+    csxtest::Prepared call(name, {});
+    call.call();
     return call.status() == 0;
 }
 

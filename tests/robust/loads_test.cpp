@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -116,9 +117,8 @@ void expectRegistration(int index, HMODULE instance, bool loaded, long cycle) {
 
 // Whether CSINIT can be called by name now.
 bool registered() {
-    xh::Call call;
-    call.arg(Value::num(0));
-    call.run("CSINIT");
+    csxtest::Prepared call("CSINIT", {csxtest::num(0)});
+    call.call();
     return call.status() == 0;
 }
 

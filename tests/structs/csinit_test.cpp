@@ -1,5 +1,10 @@
 // CSINIT: the empty descriptor, as the program sees it.
+#include "support/calls.h"
 #include "support/runtime_test.h"
+
+using csxtest::num;
+using csxtest::run;
+using csxtest::val;
 
 using Csinit = csxtest::LibraryTest;
 
@@ -13,17 +18,13 @@ TEST_F(Csinit, MakesAHeaderRowAndEmptyMemberRows) {
         {2, R"({{"", 1, 0}, {0, 0, 0}, {0, 0, 0}})"},
     };
     for (const auto& c : cases) {
-        xh::Call call;
-        call.arg(xh::Value::num(c.members));
-        EXPECT_EQ(c.descriptor, csxtest::call(call, "CSINIT").text())
+        EXPECT_EQ(c.descriptor, run("CSINIT", {num(c.members)}).text())
             << "CSINIT(" << c.members << ")";
     }
 }
 
 TEST_F(Csinit, LargeDescriptorHasEveryRow) {
-    xh::Call call;
-    call.arg(xh::Value::num(100));
-    xh::Value descriptor = csxtest::call(call, "CSINIT");
+    xh::Value descriptor = run("CSINIT", {num(100)});
     unsigned long rows = 0;
     EXPECT_EQ(0, __conSizeA(descriptor.handle(), &rows, 0));
     EXPECT_EQ(101u, rows);
@@ -43,20 +44,14 @@ TEST_F(Csinit, NegativeOrMissingCount) {
         {"CSINIT(NIL)", xh::Value(), R"({{"", 1, 0}})"},
     };
     for (auto& c : cases) {
-        xh::Call call;
-        call.arg(c.argument);
-        EXPECT_EQ(c.result, csxtest::call(call, "CSINIT").text()) << c.call;
+        EXPECT_EQ(c.result, run("CSINIT", {val(c.argument)}).text()) << c.call;
     }
-    xh::Call none;
-    EXPECT_EQ(R"({{"", 1, 0}})", csxtest::call(none, "CSINIT").text()) << "CSINIT()";
+    EXPECT_EQ(R"({{"", 1, 0}})", run("CSINIT", {}).text()) << "CSINIT()";
 }
 
 TEST_F(Csinit, EachDescriptorIsNew) {
-    xh::Call first, second;
-    first.arg(xh::Value::num(1));
-    second.arg(xh::Value::num(1));
-    xh::Value a = csxtest::call(first, "CSINIT");
-    xh::Value b = csxtest::call(second, "CSINIT");
+    xh::Value a = run("CSINIT", {num(1)});
+    xh::Value b = run("CSINIT", {num(1)});
     xh::Value five = xh::Value::num(5);
     ASSERT_EQ(0, __conArrayPut(a.handle(), five.handle(), 2, 1, 0));
     EXPECT_EQ("{{\"\", 1, 0}, {0, 0, 0}}", b.text()) << "two descriptors share rows";

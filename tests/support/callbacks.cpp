@@ -12,15 +12,13 @@ const Signature signatures[12] = {
     {405, 5}, {406, 6}, {407, 7}, {408, 8}, {409, 9}, {410, 10},
 };
 
-xh::Value cscallback(xh::Call& call) {
+xh::Value cscallback(const std::vector<Arg>& args) {
     EXPECT_EQ(0, bindCallback()) << "CSCALLBACK cannot be bound";
-    return csxtest::call(call, "CSCALLBACK");
+    return run("CSCALLBACK", args);
 }
 
 unsigned long select(const char* name, long code) {
-    xh::Call call;
-    call.args(xh::Value::str(name), xh::Value::num(code));
-    xh::Value result = cscallback(call);
+    xh::Value result = cscallback({str(name), num(code)});
     EXPECT_TRUE(result.type() & XPP_NUMERIC) << "CSCALLBACK gave " << result.text();
     double address = result.nd();
     EXPECT_TRUE(address >= 0 && address <= 4294967295.0 && address == std::floor(address))

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/runtime_test.h"
 
 namespace csxtest {
@@ -19,8 +20,9 @@ struct Signature {
 };
 extern const Signature signatures[12];
 
-// CSCALLBACK called by name, bound as a DLL function the first time.
-xh::Value cscallback(xh::Call& call);
+// CSCALLBACK called by name with these arguments, bound as a DLL function
+// the first time.
+xh::Value cscallback(const std::vector<Arg>& args);
 
 // CSCALLBACK(name, code) as an address; 0 when it gave 0. Fails the test
 // when the result is not a non-negative whole number.

@@ -1,11 +1,12 @@
 #include "support/calls.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <sstream>
 
-#include "support/library.h"
 #include "support/runtime_test.h"
 
 namespace csxtest {
@@ -127,7 +128,10 @@ xh::Value Prepared::call() {
 }
 
 xh::Value Prepared::run() {
-    if (operation(name_))
+    // Asked of the loaded csx.dll only: a test of loading decides itself
+    // when the library is there.
+    HMODULE loaded = GetModuleHandleA("csx.dll");
+    if (loaded && GetProcAddress(loaded, name_))
         return csxtest::call(call_, name_);
     // A runtime function reports its runtime errors through the status too.
     xh::Value result = call();

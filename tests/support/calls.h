@@ -48,8 +48,9 @@ std::string show(const std::vector<Arg>& args);
 class Prepared {
   public:
     Prepared(const char* name, const std::vector<Arg>& args);
-    // The call, its result checked: an operation hands back exactly one
-    // result; a runtime function may fail with its runtime error, but exists.
+    // The call, its result checked: an operation of the loaded csx.dll (this
+    // never loads it) hands back exactly one result; a runtime function may
+    // fail with its runtime error, but exists.
     xh::Value run();
     // The call alone; status() and results() tell how it went.
     xh::Value call();
