@@ -14,55 +14,50 @@ using csxtest::le32;
 using csxtest::low32;
 using csxtest::val;
 
-void Sequence::stepReaders() {
-    int form = static_cast<int>(rng_.below(5));
-    if (form == 0) {
-        // BYTEOF, WORDOF, LOGICOF of some number.
-        double d = 0;
-        bool isReal = false;
-        Value v = numberValue(&d, &isReal);
-        note("BYTEOF/WORDOF/LOGICOF(" + v.text() + ")");
-        unsigned long bits = low32(d);
-        EXPECT_EQ(std::to_string(bits % 256), csxtest::run("BYTEOF", {val(v)}).text()) << history();
-        EXPECT_EQ(std::to_string(bits % 65536), csxtest::run("WORDOF", {val(v)}).text())
-            << history();
-        EXPECT_EQ(bits ? ".T." : ".F.", csxtest::run("LOGICOF", {val(v)}).text()) << history();
-        Value yes = Value::logical(true);
-        EXPECT_EQ("NIL", csxtest::run("LOGICOF", {val(yes)}).text());
-        return;
-    }
-    Shadow* s = pick();
-    if (!s)
-        return;
-    if (form == 1) {
-        // CSEXPOINTER and CSEXVALUE on the stored image.
-        Value image = Value::str(s->image);
-        long len = static_cast<long>(s->image.size());
-        long pos = rng_.range(1, len + 2);
-        long start = rng_.range(-len - 2, len + 2);
-        long count = rng_.range(-1, len + 2);
-        bool hasCount = rng_.chance(80);
-        note("CSEXPOINTER(image, " + std::to_string(pos) + "), CSEXVALUE(image, " +
-             std::to_string(start) + ", " + (hasCount ? std::to_string(count) : "") + ")");
-        Value p = Value::num(pos), st = Value::num(start), c = Value::num(count);
-        // CSEXPOINTER is BIN2U(SUBSTR(image, pos, 4)), CSEXVALUE SUBSTR itself.
-        std::string four = csxtest::run("SUBSTR", {val(image), val(p), csxtest::num(4)}).bytes();
-        EXPECT_EQ(bin2u(four), csxtest::run("CSEXPOINTER", {val(image), val(p)}).text())
-            << history();
-        std::vector<Arg> args = {val(image), val(st)};
-        if (hasCount)
-            args.push_back(val(c));
-        Value cut = csxtest::run("CSEXVALUE", args);
-        EXPECT_EQ(runtimeText("SUBSTR", {val(image), val(st), hasCount ? val(c) : csxtest::nil()}),
-                  cut.text())
-            << history();
-        return;
-    }
-    // STRINGOF and CSDEREFERENCE through the addresses of live cells and copies.
+// BYTEOF, WORDOF, LOGICOF of some number: its 32 bits modulo 2^8 and 2^16,
+// and whether any is set.
+void Sequence::readNumber() {
+    double d = 0;
+    bool isReal = false;
+    Value v = numberValue(&d, &isReal);
+    note("BYTEOF/WORDOF/LOGICOF(" + v.text() + ")");
+    unsigned long bits = low32(d);
+    EXPECT_EQ(std::to_string(bits % 256), csxtest::run("BYTEOF", {val(v)}).text()) << history();
+    EXPECT_EQ(std::to_string(bits % 65536), csxtest::run("WORDOF", {val(v)}).text()) << history();
+    EXPECT_EQ(bits ? ".T." : ".F.", csxtest::run("LOGICOF", {val(v)}).text()) << history();
+    Value yes = Value::logical(true);
+    EXPECT_EQ("NIL", csxtest::run("LOGICOF", {val(yes)}).text());
+}
+
+// CSEXPOINTER and CSEXVALUE on the stored image: CSEXPOINTER is
+// BIN2U(SUBSTR(image, pos, 4)), CSEXVALUE SUBSTR itself.
+void Sequence::readImage(const Shadow& s) {
+    Value image = Value::str(s.image);
+    long len = static_cast<long>(s.image.size());
+    long pos = rng_.range(1, len + 2);
+    long start = rng_.range(-len - 2, len + 2);
+    long count = rng_.range(-1, len + 2);
+    bool hasCount = rng_.chance(80);
+    note("CSEXPOINTER(image, " + std::to_string(pos) + "), CSEXVALUE(image, " +
+         std::to_string(start) + ", " + (hasCount ? std::to_string(count) : "") + ")");
+    Value p = Value::num(pos), st = Value::num(start), c = Value::num(count);
+    std::string four = csxtest::run("SUBSTR", {val(image), val(p), csxtest::num(4)}).bytes();
+    EXPECT_EQ(bin2u(four), csxtest::run("CSEXPOINTER", {val(image), val(p)}).text()) << history();
+    std::vector<Arg> args = {val(image), val(st)};
+    if (hasCount)
+        args.push_back(val(c));
+    Value cut = csxtest::run("CSEXVALUE", args);
+    EXPECT_EQ(runtimeText("SUBSTR", {val(image), val(st), hasCount ? val(c) : csxtest::nil()}),
+              cut.text())
+        << history();
+}
+
+// STRINGOF and CSDEREFERENCE through the addresses of live cells and copies.
+void Sequence::readThroughAddresses(const Shadow& s) {
     std::vector<const Member*> live;
-    for (long k = s->extracted; k < s->added(); ++k) {
-        if (s->members[k].byRef)
-            live.push_back(&s->members[k]);
+    for (long k = s.extracted; k < s.added(); ++k) {
+        if (s.members[k].byRef)
+            live.push_back(&s.members[k]);
     }
     if (live.empty())
         return;
@@ -91,6 +86,21 @@ void Sequence::stepReaders() {
     }
     Value zero = Value::num(0);
     EXPECT_EQ("\"\"", csxtest::run("STRINGOF", {val(zero), val(length)}).text());
+}
+
+void Sequence::stepReaders() {
+    int form = static_cast<int>(rng_.below(5));
+    if (form == 0) {
+        readNumber();
+        return;
+    }
+    Shadow* s = pick();
+    if (!s)
+        return;
+    if (form == 1)
+        readImage(*s);
+    else
+        readThroughAddresses(*s);
 }
 
 // CSEVALPTRARRAY over a pointer array laid out here, its address in a buffer.

@@ -75,10 +75,17 @@ class Sequence {
     std::string history() const;
 
     // Structures.
+    Value memberValue(int kind);
+    std::unique_ptr<Value> lengthValue();
     bool add(Shadow& s, const Value& value, bool byRef, const Value* nLength, bool descByRef);
     void extract(Shadow& s, const Value* second, bool replaces, int failLock);
     void drain(Shadow& s);
     std::string cImage(const Shadow& s);
+
+    // Readers.
+    void readNumber();
+    void readImage(const Shadow& s);
+    void readThroughAddresses(const Shadow& s);
 
     // Callbacks.
     void chooseCallback();

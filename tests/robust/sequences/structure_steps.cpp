@@ -111,6 +111,56 @@ bool Sequence::add(Shadow& s, const Value& value, bool byRef, const Value* nLeng
 }
 
 // A member of a random kind, by value or by reference, with or without nLength.
+// A value of kind 0 (numeric), 1 (logical) or 2 (character: empty, short,
+// or longer than 255 bytes).
+Value Sequence::memberValue(int kind) {
+    double d = 0;
+    bool isReal = false;
+    if (kind == 0)
+        return numberValue(&d, &isReal);
+    if (kind == 1)
+        return Value::logical(rng_.chance(50));
+    return Value::str(rng_.bytes(rng_.chance(15)  ? 0
+                                 : rng_.chance(3) ? 250 + rng_.below(20)
+                                                  : rng_.below(12)));
+}
+
+// Now and then an nLength: a number (in range, negative, far past the
+// string), a fraction, a string, NIL.
+std::unique_ptr<Value> Sequence::lengthValue() {
+    if (!rng_.chance(40))
+        return nullptr;
+    int form = static_cast<int>(rng_.below(4));
+    if (form == 0)
+        return std::make_unique<Value>(
+            Value::num(rng_.chance(3) ? rng_.range(1000, 5000) : rng_.range(-3, 16)));
+    if (form == 1)
+        return std::make_unique<Value>(
+            Value::real(static_cast<double>(rng_.range(-30, 160)) / 10.0));
+    if (form == 2)
+        return std::make_unique<Value>(Value::str("5"));
+    return std::make_unique<Value>();
+}
+
+namespace {
+
+// The failure to inject, only where the call is sure to reach it: the value
+// cell of a scalar by reference, the read lock of a string, the image's
+// write lock.
+int injectedFailure(int inject, bool room, bool scalar, bool byRef) {
+    if (!inject || !room)
+        return 0;
+    if (inject == 1 && scalar && byRef)
+        return XH_FAIL_MOMALLOC;
+    if (inject == 2 && !scalar)
+        return XH_FAIL_RLOCKC;
+    if (inject == 3)
+        return XH_FAIL_WLOCKC;
+    return 0;
+}
+
+} // namespace
+
 void Sequence::stepAdd(int inject) {
     Shadow* s = pickPreferring(&Shadow::room);
     if (!s)
@@ -118,49 +168,14 @@ void Sequence::stepAdd(int inject) {
     int kind = static_cast<int>(rng_.below(3));
     bool byRef = rng_.chance(35);
     bool descByRef = rng_.chance(20);
-    double d = 0;
-    bool isReal = false;
-    Value value;
-    std::string what;
-    if (kind == 0) {
-        value = numberValue(&d, &isReal);
-        what = value.text();
-    } else if (kind == 1) {
-        value = Value::logical(rng_.chance(50));
-        what = value.text();
-    } else {
-        value = Value::str(rng_.bytes(rng_.chance(15)  ? 0
-                                      : rng_.chance(3) ? 250 + rng_.below(20)
-                                                       : rng_.below(12)));
-        what = value.text();
-    }
-    std::unique_ptr<Value> nLength;
-    if (rng_.chance(40)) {
-        int form = static_cast<int>(rng_.below(4));
-        if (form == 0)
-            nLength = std::make_unique<Value>(
-                Value::num(rng_.chance(3) ? rng_.range(1000, 5000) : rng_.range(-3, 16)));
-        else if (form == 1)
-            nLength = std::make_unique<Value>(
-                Value::real(static_cast<double>(rng_.range(-30, 160)) / 10.0));
-        else if (form == 2)
-            nLength = std::make_unique<Value>(Value::str("5"));
-        else
-            nLength = std::make_unique<Value>();
+    Value value = memberValue(kind);
+    std::string what = value.text();
+    std::unique_ptr<Value> nLength = lengthValue();
+    if (nLength)
         what += ", " + nLength->text();
-    }
 
-    // An injected failure only where the call is sure to reach it.
     bool scalar = kind != 2;
-    int fail = 0;
-    if (inject && s->room()) {
-        if (inject == 1 && scalar && byRef)
-            fail = XH_FAIL_MOMALLOC;
-        else if (inject == 2 && !scalar)
-            fail = XH_FAIL_RLOCKC;
-        else if (inject == 3)
-            fail = XH_FAIL_WLOCKC;
-    }
+    int fail = injectedFailure(inject, s->room(), scalar, byRef);
     // A string by reference takes the copy's write lock, then the image's.
     long skip = fail == XH_FAIL_WLOCKC && byRef && !scalar && rng_.chance(50) ? 1 : 0;
     if (fail == XH_FAIL_WLOCKC && !byRef && !scalar) {
