@@ -4,13 +4,14 @@
 # csx.dll that imports only the runtime and Windows, exports the thirteen
 # operations, carries no debug information or build path and has the project's
 # version resource, and the demo running on it.
-#   package_test.sh OBJDUMP SOURCE BIN SCRATCH VERSION [EMULATOR...]
+#   package_test.sh OBJDUMP SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
 # BIN is the test build's bin/: the stand-in XPPRT1.dll, csx_demo.exe and
-# test_version.exe come from there. EMULATOR runs Windows programs (Wine), if
-# needed.
+# test_version.exe come from there. RUNTIME_NAMES lists the runtime's names,
+# one a line, as the build read them from runtime/xpprt1.def. EMULATOR runs
+# Windows programs (Wine), if needed.
 set -euo pipefail
-objdump=$1 source=$2 bin=$3 scratch=$4 version=$5
-shift 5
+objdump=$1 source=$2 bin=$3 scratch=$4 version=$5 names=$6
+shift 6
 emulator=("$@")
 
 failures=0
@@ -54,7 +55,7 @@ tables=$("$objdump" -p "$dll")
 expect "the DLLs csx.dll imports" "$(printf '%s\n' KERNEL32.dll XPPRT1.dll msvcrt.dll)" \
     "$(sed -n 's/^\tDLL Name: //p' <<<"$tables" | LC_ALL=C sort)"
 # From the runtime, only what its interface definition lists.
-runtime=$(sed -n 's/^\(__[A-Za-z]*\).*/\1/p' "$source/runtime/xpprt1.def" | LC_ALL=C sort)
+runtime=$(LC_ALL=C sort "$names")
 imported=$(awk '/^\tDLL Name:/ { inside = ($3 == "XPPRT1.dll") }
                 inside && NF == 3 && $3 ~ /^__/ { print $3 }' <<<"$tables" | LC_ALL=C sort)
 expect "runtime functions csx.dll imports that the interface does not list" "" \
