@@ -24,38 +24,13 @@ readme_commands() {
          section && block { sub(/[ \t]*#.*/, ""); if ($0 != "" && $0 !~ /scripts\/bench\.sh/) print }' README.md
 }
 
-# This machine's Debian archives as one-line entries: "URI SUITE COMPONENTS".
-apt_entries() {
-    local file
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '$1 == "deb" { sub(/^deb +(\[[^]]*\] +)?/, ""); print }' "$file"
-    done
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk 'BEGIN { RS = "" }
-             { types = uris = suites = components = ""; enabled = 1
-               n = split($0, line, "\n")
-               for (i = 1; i <= n; i++) {
-                   if (line[i] ~ /^#/) continue
-                   key = line[i]; sub(/:.*/, "", key); value = line[i]; sub(/^[^:]*: */, "", value)
-                   if (key == "Types") types = value
-                   else if (key == "URIs") uris = value
-                   else if (key == "Suites") suites = value
-                   else if (key == "Components") components = value
-                   else if (key == "Enabled" && value == "no") enabled = 0
-               }
-               if (!enabled || types !~ /(^| )deb( |$)/) next
-               split(uris, u, " "); split(suites, s, " ")
-               for (a in u) for (b in s) print u[a], s[b], components }' "$file"
-    done
-}
-
 [ "$(id -u)" = 0 ] || refused "it needs root"
 commands=$(readme_commands)
 [ -n "$commands" ] || { echo "README.md has no commands under '## Run it'" >&2; exit 1; }
-# Only the archives of Debian 12 itself: the new root trusts Debian's keys alone.
-entries=$(apt_entries | awk '$2 ~ /^bookworm($|-)/')
+# This machine's own archives of Debian 12, as apt reads its sources: the new
+# root trusts Debian's keys alone, so other archives stay out.
+entries=$(apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+    awk '$2 ~ /^bookworm($|-)/' | sort -u)
 mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$entries")
 [ -n "$mirror" ] || refused "this machine's apt sources name no bookworm archive"
 bash scripts/setup.sh debootstrap >/dev/null 2>&1 || refused "debootstrap cannot be installed"
@@ -79,7 +54,7 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 git clone --quiet --no-checkout "$PWD" "$root/root/csx"
 git -C "$root/root/csx" fetch --quiet "$PWD" HEAD
 git -C "$root/root/csx" checkout --quiet --detach FETCH_HEAD
-printf '%s\n' "$commands" >"$work/commands"
+printf '%s\n' "$commands" >"$root/commands"
 
 # Inside the root, as root in /root/csx: each command with its result and time.
 # shellcheck disable=SC2016
@@ -96,7 +71,6 @@ while IFS= read -r command; do
     fi
 done </commands
 exit $failed'
-cp "$work/commands" "$root/commands"
 
 # shellcheck disable=SC2016
 unshare --mount --pid --fork --kill-child -- /bin/bash -c '
