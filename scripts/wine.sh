@@ -61,8 +61,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 check_wine
-# The first program on a server runs Wine's start-up (wineboot --init, which
-# also makes a new prefix) and starts Wine's services, which keep the output
-# they were given open: do it here, with no output to hold, and wait for it.
-wineboot -i </dev/null >/dev/null 2>&1
+# The first program on a new server runs Wine's start-up (wineboot --init,
+# which also makes a new prefix) and waits for it; the start-up starts Wine's
+# services, which keep the output they were given open. So a plain program
+# goes first, with no output to hold. Not wineboot itself: the start-up would
+# run twice and leave two of each service on the one server.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 check_wine
