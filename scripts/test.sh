@@ -15,9 +15,12 @@ run() {
     echo "=== Test run $number of 3: $title ==="
     check_wine
     if ! env "$@" ctest --preset default; then
+        check_wine || true
         echo "=== Test run $number of 3 ($title) FAILED ===" >&2
         return 1
     fi
+    # A program whose server goes away mid-run can end with exit code 0.
+    check_wine
     echo "=== Test run $number of 3 ($title) passed in $((SECONDS - start)) s ==="
 }
 
