@@ -22,9 +22,16 @@ void __cdecl callbackFunction(XppParamList list, void* context);
 // Baselines of the operations, one per member kind where the kind matters.
 XhOperation structBaseline(Kind kind);
 XhOperation extractBaseline(Kind kind);
+// The bare algorithms of CSSTRUCT and CSEXTRACT: their steps without any
+// refusal test, each element in a container of its own.
+XhOperation structBareAlgorithm(Kind kind);
+XhOperation extractBareAlgorithm(Kind kind);
 void __cdecl accessBaseline(XppParamList list);
 void __cdecl stringofBaseline(XppParamList list);
 void __cdecl byteofBaseline(XppParamList list);
+// A second copy of byteofBaseline at another address: the control for what
+// code placement alone does to a time.
+void __cdecl byteofBaselineCopy(XppParamList list);
 void __cdecl expointerBaseline(XppParamList list);
 void __cdecl dereferenceBaseline(XppParamList list);
 void __cdecl evalPtrArrayBaseline(XppParamList list);

@@ -1,6 +1,7 @@
 // csx_bench: each csx operation timed against a baseline that makes the same
-// runtime calls with none of the library's logic, the runtime calls each
-// makes, how building and extracting scale with the member count, and the
+// runtime calls with none of the library's logic (and CSSTRUCT and CSEXTRACT
+// also against their bare algorithm, without the refusal tests), the runtime
+// calls each makes, how building and extracting scale with the member count, and the
 // process's private memory over a million build/extract cycles and a million
 // callbacks. Figures go to stdout as tables and to a JSON file; nothing here
 // is asserted. Run it with scripts/bench.sh.
@@ -9,12 +10,15 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/bench.h"
 
@@ -39,12 +43,28 @@ double now() {
     return static_cast<double>(c.QuadPart) * tickSeconds();
 }
 
-double median(std::vector<double> v) {
+// The value below which the share q of v lies, between neighbours.
+double quantile(std::vector<double> v, double q) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    double at = q * static_cast<double>(v.size() - 1);
+    size_t below = static_cast<size_t>(at);
+    size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
+}
+
+double median(const std::vector<double>& v) {
+    return quantile(v, 0.5);
+}
+
+// A ratio as the median of paired ratios, with their middle half as its spread.
+struct Ratio {
+    double median = 0, low = 0, high = 0;
+};
+
+Ratio ratioOf(const std::vector<double>& ratios) {
+    return {median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)};
 }
 
 // -------------------------------------------------------- the library's side
@@ -134,10 +154,11 @@ long countCalls(const std::string& trace) {
 
 struct Figure {
     std::string name;
-    double op = 0, base = 0; // median seconds per call
-    double ratio = 0;        // median of op over base, round by round
+    double op = 0, base = 0, bare = 0; // median seconds per call
+    Ratio ratio, ratioBare;            // op over base and over bare, round by round
     long samples = 0;
-    double callsOp = 0, callsBase = 0; // runtime calls per call
+    double callsOp = 0, callsBase = 0, callsBare = 0; // runtime calls per call
+    bool hasBare = false;
     bool sameCalls = false, sameResult = false;
 };
 std::vector<Figure> figures;
@@ -184,13 +205,13 @@ double medianOf(const Rounds& times, size_t k, size_t figure) {
     return median(column(times[k], figure));
 }
 
-// The median, over the rounds, of sampler a's time over sampler b's: each
-// pair ran side by side, so drift between rounds cancels out.
-double pairedRatio(const Rounds& times, size_t a, size_t b, size_t figure) {
+// Sampler a's time over sampler b's, round by round: each pair ran side by
+// side, so drift between rounds cancels out.
+Ratio pairedRatio(const Rounds& times, size_t a, size_t b, size_t figure) {
     std::vector<double> ratios;
     for (size_t r = 0; r < times[a].size(); ++r)
         ratios.push_back(times[a][r][figure] / times[b][r][figure]);
-    return median(ratios);
+    return ratioOf(ratios);
 }
 
 // ------------------------------------------------ CSSTRUCT and CSEXTRACT
@@ -214,7 +235,7 @@ Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nu
         else
             l.value(value);
         if (built) {
-            built->calls = xh::traced([&] {
+            built->calls = xh::tracedCalls([&] {
                 for (long i = 0; i < n; ++i)
                     l.run(add);
             });
@@ -231,7 +252,7 @@ Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nu
         l.value(descriptor);
         if (taken) {
             for (long i = 0; i < n; ++i) {
-                taken->calls += (i ? " " : "") + xh::traced([&] { l.run(take); });
+                taken->calls += (i ? " " : "") + xh::tracedCalls([&] { l.run(take); });
                 taken->results += l.result() + " ";
             }
         } else {
@@ -266,29 +287,38 @@ void measureKinds() {
     for (int k = 0; k < KINDS; ++k) {
         Kind kind = static_cast<Kind>(k);
         XhOperation addBase = structBaseline(kind), takeBase = extractBaseline(kind);
-        Seen opBuilt, opTaken, baseBuilt, baseTaken;
+        XhOperation addBare = structBareAlgorithm(kind), takeBare = extractBareAlgorithm(kind);
+        Seen opBuilt, opTaken, baseBuilt, baseTaken, bareBuilt, bareTaken;
         flow(kind, STRUCT_MEMBERS, csx.add, csx.extract, &opBuilt, &opTaken);
         flow(kind, STRUCT_MEMBERS, addBase, takeBase, &baseBuilt, &baseTaken);
+        flow(kind, STRUCT_MEMBERS, addBare, takeBare, &bareBuilt, &bareTaken);
         long calls = scaled(1000, 200);
         Rounds times = interleave(
             {[&] { return flowSample(kind, STRUCT_MEMBERS, calls, csx.add, csx.extract); },
-             [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBase, takeBase); }},
+             [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBase, takeBase); },
+             [&] { return flowSample(kind, STRUCT_MEMBERS, calls, addBare, takeBare); }},
             scaled(31, 5));
-        const Seen* seen[2][2] = {{&opBuilt, &baseBuilt}, {&opTaken, &baseTaken}};
+        const Seen* seen[2][3] = {{&opBuilt, &baseBuilt, &bareBuilt},
+                                  {&opTaken, &baseTaken, &bareTaken}};
         const char* names[2] = {"CSSTRUCT", "CSEXTRACT"};
         for (size_t i = 0; i < 2; ++i) {
             Figure f;
             f.name = std::string(names[i]) + " " + kindName(kind);
             f.op = medianOf(times, 0, i);
             f.base = medianOf(times, 1, i);
+            f.bare = medianOf(times, 2, i);
             f.ratio = pairedRatio(times, 0, 1, i);
+            f.ratioBare = pairedRatio(times, 0, 2, i);
             f.samples = static_cast<long>(times[0].size());
             f.callsOp = static_cast<double>(countCalls(seen[i][0]->calls)) / STRUCT_MEMBERS;
             f.callsBase = static_cast<double>(countCalls(seen[i][1]->calls)) / STRUCT_MEMBERS;
+            f.callsBare = static_cast<double>(countCalls(seen[i][2]->calls)) / STRUCT_MEMBERS;
+            f.hasBare = true;
             f.sameCalls = seen[i][0]->calls == seen[i][1]->calls;
-            f.sameResult = seen[i][0]->results == seen[i][1]->results;
+            f.sameResult = seen[i][0]->results == seen[i][1]->results &&
+                           seen[i][0]->results == seen[i][2]->results;
             if (!f.sameCalls)
-                std::printf("%s: the baseline's calls differ\n  op:   %.400s\n  base: %.400s\n",
+                std::printf("%s: the baseline's calls differ\n  op:   %.600s\n  base: %.600s\n",
                             f.name.c_str(), seen[i][0]->calls.c_str(), seen[i][1]->calls.c_str());
             figures.push_back(f);
         }
@@ -302,8 +332,8 @@ void measureCall(const std::string& name, const List& l, XhOperation op, XhOpera
                  long count, long samples) {
     Figure f;
     f.name = name;
-    Seen seenOp{xh::traced([&] { l.run(op); }), l.result()};
-    Seen seenBase{xh::traced([&] { l.run(base); }), l.result()};
+    Seen seenOp{xh::tracedCalls([&] { l.run(op); }), l.result()};
+    Seen seenBase{xh::tracedCalls([&] { l.run(base); }), l.result()};
     f.callsOp = static_cast<double>(countCalls(seenOp.calls));
     f.callsBase = static_cast<double>(countCalls(seenBase.calls));
     f.sameCalls = seenOp.calls == seenBase.calls;
@@ -362,6 +392,9 @@ void measureOthers() {
         List l;
         l.owned(__conPutNL(0, 300));
         measureCall("BYTEOF", l, csx.byteof, byteofBaseline, count, samples);
+        // The control: the baseline against a copy of itself.
+        measureCall("control: BYTEOF baseline copy", l, byteofBaselineCopy, byteofBaseline, count,
+                    samples);
     }
     static unsigned long target = 0x12345678;
     unsigned long image[2] = {reinterpret_cast<unsigned long>(&target), 0};
@@ -395,7 +428,7 @@ void measureOthers() {
 struct Trampoline {
     std::string name;
     double trampoline = 0, direct = 0, bare = 0, plain = 0; // median seconds per call
-    double ratioDirect = 0, ratioBare = 0, ratioPlain = 0;  // medians of the trampoline over each
+    Ratio ratioDirect, ratioBare, ratioPlain;               // the trampoline over each
     double callsTrampoline = 0, callsDirect = 0;
     bool sameCalls = false, sameResult = false;
 };
@@ -428,8 +461,8 @@ void measureTrampoline(const std::string& name, const Ways& ways) {
     Trampoline t;
     t.name = name;
     unsigned long gotTrampoline = 0, gotDirect = 0;
-    std::string a = xh::traced([&] { gotTrampoline = ways.trampoline(5); });
-    std::string b = xh::traced([&] { gotDirect = ways.direct(5); });
+    std::string a = xh::tracedCalls([&] { gotTrampoline = ways.trampoline(5); });
+    std::string b = xh::tracedCalls([&] { gotDirect = ways.direct(5); });
     t.callsTrampoline = static_cast<double>(countCalls(a));
     t.callsDirect = static_cast<double>(countCalls(b));
     t.sameCalls = a == b;
@@ -531,8 +564,11 @@ void measureTrampolines() {
 
 struct Scale {
     long members = 0;
-    double build = 0, buildBase = 0, extract = 0, extractBase = 0; // seconds per member
-    double arrayGet = 0, handleLookup = 0, imageTrip = 0;          // seconds per call
+    long samples = 0;
+    double build = 0, buildBase = 0, buildBare = 0;       // seconds per member
+    double extract = 0, extractBase = 0, extractBare = 0; // seconds per member
+    Ratio buildRatio, buildRatioBare, extractRatio, extractRatioBare;
+    double arrayGet = 0, handleLookup = 0, imageTrip = 0; // seconds per call
 };
 std::vector<Scale> scaling;
 
@@ -594,20 +630,32 @@ void measureScaling() {
     for (long n : sizes) {
         Scale s;
         s.members = n;
-        // Extraction is quadratic in n: fewer calls per sample for big ones.
+        // Extraction is quadratic in n: fewer calls per sample for big ones,
+        // each sample then long enough to hold its ratio steady.
         long calls = n >= 4096 ? n : scaled(4096, 512);
-        long samples = n >= 4096 ? scaled(5, 1) : n >= 256 ? scaled(9, 3) : scaled(21, 5);
+        long samples = n >= 4096 ? scaled(11, 1) : n >= 256 ? scaled(15, 3) : scaled(21, 5);
         Rounds times =
             interleave({[&] { return flowSample(NUMERIC, n, calls, csx.add, csx.extract); },
                         [&] {
                             return flowSample(NUMERIC, n, calls, structBaseline(NUMERIC),
                                               extractBaseline(NUMERIC));
+                        },
+                        [&] {
+                            return flowSample(NUMERIC, n, calls, structBareAlgorithm(NUMERIC),
+                                              extractBareAlgorithm(NUMERIC));
                         }},
                        samples);
+        s.samples = samples;
         s.build = medianOf(times, 0, 0);
         s.extract = medianOf(times, 0, 1);
         s.buildBase = medianOf(times, 1, 0);
         s.extractBase = medianOf(times, 1, 1);
+        s.buildBare = medianOf(times, 2, 0);
+        s.extractBare = medianOf(times, 2, 1);
+        s.buildRatio = pairedRatio(times, 0, 1, 0);
+        s.extractRatio = pairedRatio(times, 0, 1, 1);
+        s.buildRatioBare = pairedRatio(times, 0, 2, 0);
+        s.extractRatioBare = pairedRatio(times, 0, 2, 1);
         measureStandin(&s);
         scaling.push_back(s);
         std::printf("  %ld members measured\n", n);
@@ -728,30 +776,48 @@ double ns(double seconds) {
     return seconds * 1e9;
 }
 
+std::string ratioText(const Ratio& r) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f (%.3f-%.3f)", r.median, r.low, r.high);
+    return text;
+}
+
 void printTables() {
-    std::printf("\nOperations: median ns per call; baseline: the same runtime calls made directly; "
-                "ratio: the median of csx over baseline, round by round\n");
-    std::printf("%-32s %10s %10s %6s %9s %9s %5s %6s\n", "operation", "csx", "baseline", "ratio",
-                "calls", "base calls", "same", "result");
+    std::printf(
+        "\nOperations: median ns per call. baseline: the operation's own runtime calls made "
+        "directly; bare: the bare algorithm, without refusal tests (CSSTRUCT, CSEXTRACT).\n"
+        "Ratios: the median of csx over each, round by round, and the middle half of "
+        "those ratios.\n");
+    std::printf("%-32s %8s %8s %22s %8s %22s %6s %6s %6s %5s %6s\n", "operation", "csx", "baseline",
+                "ratio (spread)", "bare", "ratio to bare", "calls", "base", "bare", "same",
+                "result");
     for (const Figure& f : figures)
-        std::printf("%-32s %10.0f %10.0f %6.3f %9.1f %9.1f %5s %6s\n", f.name.c_str(), ns(f.op),
-                    ns(f.base), f.ratio, f.callsOp, f.callsBase, f.sameCalls ? "yes" : "NO",
-                    f.sameResult ? "same" : "DIFF");
-    std::printf("\nTrampolines: median ns per round trip\n");
-    std::printf("%-16s %10s %10s %8s %8s %8s %8s %8s %5s\n", "trampoline", "csx", "direct", "ratio",
-                "__conCall", "ratio", "plain C", "ratio", "calls");
+        std::printf("%-32s %8.0f %8.0f %22s %8s %22s %6.1f %6.1f %6s %5s %6s\n", f.name.c_str(),
+                    ns(f.op), ns(f.base), ratioText(f.ratio).c_str(),
+                    f.hasBare ? std::to_string(static_cast<long>(ns(f.bare) + 0.5)).c_str() : "-",
+                    f.hasBare ? ratioText(f.ratioBare).c_str() : "-", f.callsOp, f.callsBase,
+                    f.hasBare ? std::to_string(f.callsBare).substr(0, 4).c_str() : "-",
+                    f.sameCalls ? "yes" : "NO", f.sameResult ? "same" : "DIFF");
+    std::printf("\nTrampolines: median ns per round trip; ratios as above\n");
+    std::printf("%-16s %8s %8s %22s %9s %22s %8s %22s %5s\n", "trampoline", "csx", "direct",
+                "ratio", "__conCall", "ratio", "plain C", "ratio", "calls");
     for (const Trampoline& t : trampolines)
-        std::printf("%-16s %10.0f %10.0f %8.3f %8.0f %8.3f %8.1f %8.0f %5.0f%s\n", t.name.c_str(),
-                    ns(t.trampoline), ns(t.direct), t.ratioDirect, ns(t.bare), t.ratioBare,
-                    ns(t.plain), t.ratioPlain, t.callsTrampoline,
+        std::printf("%-16s %8.0f %8.0f %22s %9.0f %22s %8.1f %22s %5.0f%s\n", t.name.c_str(),
+                    ns(t.trampoline), ns(t.direct), ratioText(t.ratioDirect).c_str(), ns(t.bare),
+                    ratioText(t.ratioBare).c_str(), ns(t.plain), ratioText(t.ratioPlain).c_str(),
+                    t.callsTrampoline,
                     t.sameCalls && t.sameResult ? "" : " (calls or result differ)");
-    std::printf("\nScaling: numeric members by value, ns per member\n");
-    std::printf("%8s %10s %10s %12s %12s %12s %10s %10s %12s\n", "members", "CSSTRUCT", "baseline",
-                "CSEXTRACT", "baseline", "per row", "array get", "lookup", "image trip");
+    std::printf("\nScaling: numeric members by value, median ns per member; ratios of csx over "
+                "the baseline and over the bare algorithm, round by round\n");
+    std::printf("%7s %4s %8s %22s %22s %10s %22s %22s %8s %9s %7s %8s\n", "members", "runs",
+                "CSSTRUCT", "to baseline", "to bare", "CSEXTRACT", "to baseline", "to bare",
+                "per row", "array get", "lookup", "image");
     for (const Scale& s : scaling)
-        std::printf("%8ld %10.0f %10.0f %12.0f %12.0f %10.0f %10.0f %10.0f %12.0f\n", s.members,
-                    ns(s.build), ns(s.buildBase), ns(s.extract), ns(s.extractBase), ns(perRow(s)),
-                    ns(s.arrayGet), ns(s.handleLookup), ns(s.imageTrip));
+        std::printf("%7ld %4ld %8.0f %22s %22s %10.0f %22s %22s %8.1f %9.0f %7.0f %8.0f\n",
+                    s.members, s.samples, ns(s.build), ratioText(s.buildRatio).c_str(),
+                    ratioText(s.buildRatioBare).c_str(), ns(s.extract),
+                    ratioText(s.extractRatio).c_str(), ratioText(s.extractRatioBare).c_str(),
+                    ns(perRow(s)), ns(s.arrayGet), ns(s.handleLookup), ns(s.imageTrip));
     std::printf("\nMemory: private bytes before and after, measured after a warm-up\n");
     for (const Memory& m : memory) {
         std::printf("%-22s %8ld in %6.1f s: private %llu -> %llu (%+lld), committed private "
@@ -771,91 +837,108 @@ void printTables() {
     }
 }
 
-// One JSON object, its fields in the order added.
-class Object {
-  public:
-    Object& text(const char* key, const std::string& value) {
-        return field(key, "\"" + value + "\"");
-    }
-    Object& number(const char* key, double value, int decimals = 1) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-        return field(key, buffer);
-    }
-    Object& flag(const char* key, bool value) { return field(key, value ? "true" : "false"); }
-    const std::string& str() {
-        body_ += "}";
-        return body_;
-    }
+using Json = nlohmann::ordered_json;
 
-  private:
-    Object& field(const char* key, const std::string& value) {
-        body_ += (body_.size() > 1 ? ", \"" : "\"") + std::string(key) + "\": " + value;
-        return *this;
-    }
-    std::string body_ = "{";
-};
+// Figures kept to the digits they carry.
+double rounded(double value, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+double nsJson(double seconds) {
+    return rounded(ns(seconds), 1);
+}
+
+Json ratioJson(const Ratio& r) {
+    return {
+        {"median", rounded(r.median, 4)}, {"low", rounded(r.low, 4)}, {"high", rounded(r.high, 4)}};
+}
 
 template <typename Item, typename Describe>
-std::string array(const std::vector<Item>& items, Describe describe) {
-    std::string all = "[\n";
-    for (size_t i = 0; i < items.size(); ++i) {
-        Object o;
-        describe(items[i], o);
-        all += "    " + o.str() + (i + 1 < items.size() ? ",\n" : "\n");
-    }
-    return all + "  ]";
+Json rows(const std::vector<Item>& items, Describe describe) {
+    Json all = Json::array();
+    for (const Item& item : items)
+        all.push_back(describe(item));
+    return all;
 }
 
 void writeJson() {
-    FILE* out = std::fopen(options.json.c_str(), "w");
-    if (!out) {
+    Json out;
+    out["build"] = CSX_BUILD_TYPE;
+    out["quick"] = options.quick;
+    out["unit"] = "ns per call";
+    out["ratios"] =
+        "median of paired ratios over interleaved rounds; low and high: the middle half";
+    out["operations"] = rows(figures, [](const Figure& f) {
+        Json o = {{"name", f.name},
+                  {"csx", nsJson(f.op)},
+                  {"baseline", nsJson(f.base)},
+                  {"ratio", ratioJson(f.ratio)},
+                  {"samples", f.samples},
+                  {"calls", rounded(f.callsOp, 2)},
+                  {"baseline_calls", rounded(f.callsBase, 2)},
+                  {"same_calls", f.sameCalls},
+                  {"same_result", f.sameResult}};
+        if (f.hasBare) {
+            o["bare"] = nsJson(f.bare);
+            o["ratio_bare"] = ratioJson(f.ratioBare);
+            o["bare_calls"] = rounded(f.callsBare, 2);
+        }
+        return o;
+    });
+    out["trampolines"] = rows(trampolines, [](const Trampoline& t) {
+        return Json{{"name", t.name},
+                    {"csx", nsJson(t.trampoline)},
+                    {"direct", nsJson(t.direct)},
+                    {"bare_concall", nsJson(t.bare)},
+                    {"plain_c", nsJson(t.plain)},
+                    {"ratio_direct", ratioJson(t.ratioDirect)},
+                    {"ratio_bare_concall", ratioJson(t.ratioBare)},
+                    {"ratio_plain_c", ratioJson(t.ratioPlain)},
+                    {"calls", t.callsTrampoline},
+                    {"same_calls", t.sameCalls},
+                    {"same_result", t.sameResult}};
+    });
+    out["scaling"] = rows(scaling, [](const Scale& s) {
+        return Json{{"members", s.members},
+                    {"samples", s.samples},
+                    {"csstruct", nsJson(s.build)},
+                    {"csstruct_baseline", nsJson(s.buildBase)},
+                    {"csstruct_bare", nsJson(s.buildBare)},
+                    {"csstruct_ratio", ratioJson(s.buildRatio)},
+                    {"csstruct_ratio_bare", ratioJson(s.buildRatioBare)},
+                    {"csextract", nsJson(s.extract)},
+                    {"csextract_baseline", nsJson(s.extractBase)},
+                    {"csextract_bare", nsJson(s.extractBare)},
+                    {"csextract_ratio", ratioJson(s.extractRatio)},
+                    {"csextract_ratio_bare", ratioJson(s.extractRatioBare)},
+                    {"csextract_per_row", nsJson(perRow(s))},
+                    {"standin_array_get", nsJson(s.arrayGet)},
+                    {"standin_handle_lookup", nsJson(s.handleLookup)},
+                    {"standin_image_trip", nsJson(s.imageTrip)}};
+    });
+    out["memory"] = rows(memory, [](const Memory& m) {
+        return Json{{"name", m.name},
+                    {"cycles", m.cycles},
+                    {"seconds", rounded(m.seconds, 2)},
+                    {"private_before", m.before},
+                    {"private_after", m.after},
+                    {"committed_before", m.committedBefore},
+                    {"committed_after", m.committedAfter},
+                    {"handles_issued", m.handlesIssued},
+                    {"containers_before", m.countsBefore.containers},
+                    {"containers_after", m.countsAfter.containers},
+                    {"blocks_before", m.countsBefore.memoryBlocks},
+                    {"blocks_after", m.countsAfter.memoryBlocks}};
+    });
+    FILE* file = std::fopen(options.json.c_str(), "w");
+    if (!file) {
         std::fprintf(stderr, "cannot write %s\n", options.json.c_str());
         return;
     }
-    std::string operations = array(figures, [](const Figure& f, Object& o) {
-        o.text("name", f.name).number("csx", ns(f.op)).number("baseline", ns(f.base));
-        o.number("ratio", f.ratio, 4).number("samples", static_cast<double>(f.samples), 0);
-        o.number("calls", f.callsOp, 2).number("baseline_calls", f.callsBase, 2);
-        o.flag("same_calls", f.sameCalls).flag("same_result", f.sameResult);
-    });
-    std::string trampolineRows = array(trampolines, [](const Trampoline& t, Object& o) {
-        o.text("name", t.name).number("csx", ns(t.trampoline)).number("direct", ns(t.direct));
-        o.number("bare_concall", ns(t.bare)).number("plain_c", ns(t.plain), 2);
-        o.number("ratio_direct", t.ratioDirect, 4);
-        o.number("ratio_bare_concall", t.ratioBare, 4);
-        o.number("ratio_plain_c", t.ratioPlain, 1);
-        o.number("calls", t.callsTrampoline, 0);
-        o.flag("same_calls", t.sameCalls).flag("same_result", t.sameResult);
-    });
-    std::string scalingRows = array(scaling, [](const Scale& s, Object& o) {
-        o.number("members", static_cast<double>(s.members), 0);
-        o.number("csstruct", ns(s.build)).number("csstruct_baseline", ns(s.buildBase));
-        o.number("csextract", ns(s.extract)).number("csextract_baseline", ns(s.extractBase));
-        o.number("csextract_per_row", ns(perRow(s))).number("standin_array_get", ns(s.arrayGet));
-        o.number("standin_handle_lookup", ns(s.handleLookup));
-        o.number("standin_image_trip", ns(s.imageTrip));
-    });
-    std::string memoryRows = array(memory, [](const Memory& m, Object& o) {
-        o.text("name", m.name).number("cycles", static_cast<double>(m.cycles), 0);
-        o.number("seconds", m.seconds, 2);
-        o.number("private_before", static_cast<double>(m.before), 0);
-        o.number("private_after", static_cast<double>(m.after), 0);
-        o.number("committed_before", static_cast<double>(m.committedBefore), 0);
-        o.number("committed_after", static_cast<double>(m.committedAfter), 0);
-        o.number("handles_issued", static_cast<double>(m.handlesIssued), 0);
-        o.number("containers_before", static_cast<double>(m.countsBefore.containers), 0);
-        o.number("containers_after", static_cast<double>(m.countsAfter.containers), 0);
-        o.number("blocks_before", static_cast<double>(m.countsBefore.memoryBlocks), 0);
-        o.number("blocks_after", static_cast<double>(m.countsAfter.memoryBlocks), 0);
-    });
-    std::fprintf(out,
-                 "{\n  \"build\": \"%s\",\n  \"quick\": %s,\n  \"unit\": \"ns per call\",\n"
-                 "  \"operations\": %s,\n  \"trampolines\": %s,\n  \"scaling\": %s,\n"
-                 "  \"memory\": %s\n}\n",
-                 CSX_BUILD_TYPE, options.quick ? "true" : "false", operations.c_str(),
-                 trampolineRows.c_str(), scalingRows.c_str(), memoryRows.c_str());
-    std::fclose(out);
+    std::string text = out.dump(2) + "\n";
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
     std::printf("\nJSON written to %s\n", options.json.c_str());
 }
 

@@ -21,13 +21,13 @@ for arg in "$@"; do
     esac
 done
 
-# The plot needs python3 alone (its PNG is written with the standard library).
+# The plot is drawn with matplotlib, by Debian's own python3.
 bash scripts/setup.sh python3
 source scripts/build.sh
 mkdir -p build/bench
 (cd build/bin && wine csx_bench.exe --json ../bench/results.json ${pass[@]+"${pass[@]}"}) |
     tee build/bench/output.txt
-python3 scripts/plot.py build/bench/results.json build/bench/members.png
+/usr/bin/python3 scripts/plot.py build/bench/results.json build/bench/members.png
 echo "Plot written to build/bench/members.png"
 if [ "$docs" = 1 ]; then
     cp build/bench/results.json docs/performance-results.json

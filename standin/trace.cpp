@@ -103,7 +103,7 @@ std::string real(double d) {
     return text;
 }
 
-// Quoted; bytes outside 0x20-0x7E and the marks \ " # @ & as \xHH.
+// Quoted; the space, bytes outside 0x20-0x7E and the marks \ " # @ & as \xHH.
 std::string text(const char* bytes) {
     if (!bytes)
         return "0";
@@ -111,7 +111,7 @@ std::string text(const char* bytes) {
     for (const char* at = bytes; *at; ++at) {
         unsigned char c = static_cast<unsigned char>(*at);
         bool plain =
-            c >= 0x20 && c <= 0x7E && c != '\\' && c != '"' && c != '#' && c != '@' && c != '&';
+            c > 0x20 && c <= 0x7E && c != '\\' && c != '"' && c != '#' && c != '@' && c != '&';
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
         quoted += plain ? std::string(1, static_cast<char>(c)) : std::string(escaped);
