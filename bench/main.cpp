@@ -58,13 +58,14 @@ double median(const std::vector<double>& v) {
     return quantile(v, 0.5);
 }
 
-// A ratio as the median of paired ratios, with their middle half as its spread.
+// A ratio as the median of paired ratios; its spread, from the 10th to the 90th
+// percentile, holds 80% of them: wide enough that a rerun's median lands in it.
 struct Ratio {
     double median = 0, low = 0, high = 0;
 };
 
 Ratio ratioOf(const std::vector<double>& ratios) {
-    return {median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)};
+    return {median(ratios), quantile(ratios, 0.1), quantile(ratios, 0.9)};
 }
 
 // -------------------------------------------------------- the library's side
@@ -633,7 +634,7 @@ void measureScaling() {
         // Extraction is quadratic in n: fewer calls per sample for big ones,
         // each sample then long enough to hold its ratio steady.
         long calls = n >= 4096 ? n : scaled(4096, 512);
-        long samples = n >= 4096 ? scaled(11, 1) : n >= 256 ? scaled(15, 3) : scaled(21, 5);
+        long samples = n >= 4096 ? scaled(17, 1) : scaled(21, 5);
         Rounds times =
             interleave({[&] { return flowSample(NUMERIC, n, calls, csx.add, csx.extract); },
                         [&] {
@@ -786,7 +787,7 @@ void printTables() {
     std::printf(
         "\nOperations: median ns per call. baseline: the operation's own runtime calls made "
         "directly; bare: the bare algorithm, without refusal tests (CSSTRUCT, CSEXTRACT).\n"
-        "Ratios: the median of csx over each, round by round, and the middle half of "
+        "Ratios: the median of csx over each, round by round, and the 10th to 90th percentile of "
         "those ratios.\n");
     std::printf("%-32s %8s %8s %22s %8s %22s %6s %6s %6s %5s %6s\n", "operation", "csx", "baseline",
                 "ratio (spread)", "bare", "ratio to bare", "calls", "base", "bare", "same",
@@ -867,8 +868,8 @@ void writeJson() {
     out["build"] = CSX_BUILD_TYPE;
     out["quick"] = options.quick;
     out["unit"] = "ns per call";
-    out["ratios"] =
-        "median of paired ratios over interleaved rounds; low and high: the middle half";
+    out["ratios"] = "median of paired ratios over interleaved rounds; low and high: their 10th and "
+                    "90th percentiles";
     out["operations"] = rows(figures, [](const Figure& f) {
         Json o = {{"name", f.name},
                   {"csx", nsJson(f.op)},
