@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the benchmark under Wine: every csx operation
-# against a baseline that makes the same runtime calls, the calls each makes,
+# against a baseline that makes the same runtime calls (CSSTRUCT and CSEXTRACT
+# also against their bare algorithm, without refusal tests), the calls each makes,
 # scaling with the member count, and private memory over a million cycles.
 # Prints the tables and writes build/bench/results.json and, drawn from it,
 # build/bench/members.png. Takes several minutes.
