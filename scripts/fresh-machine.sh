@@ -3,7 +3,8 @@
 # it: a new minimal Debian 12 root (debootstrap minbase, from this machine's own
 # apt sources) with only git and ca-certificates added, as a new user would,
 # and a clean clone of HEAD. Reports each command's result and time. The
-# benchmark is left out: it takes several minutes and proves no more set-up.
+# benchmark is left out: it takes several minutes, and all it sets up beyond
+# the others is Python with matplotlib (scripts/setup.sh python3).
 # Nothing is kept between runs. Needs root; where this environment refuses
 # (no debootstrap, no namespaces or mounts, no network) it says so in one line
 # and exits 0, so CI goes on.
@@ -16,12 +17,12 @@ refused() {
     exit 0
 }
 
-# The README's run-it block, less comments and the benchmark.
+# The README's run-it block, less comments.
 readme_commands() {
     awk '/^## Run it/ { section = 1; next }
          /^## / { section = 0 }
          section && /^```/ { block = !block; next }
-         section && block { sub(/[ \t]*#.*/, ""); if ($0 != "" && $0 !~ /scripts\/bench\.sh/) print }' README.md
+         section && block { sub(/[ \t]*#.*/, ""); if ($0 != "") print }' README.md
 }
 
 [ "$(id -u)" = 0 ] || refused "it needs root"
@@ -54,7 +55,9 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 git clone --quiet --no-checkout "$PWD" "$root/root/csx"
 git -C "$root/root/csx" fetch --quiet "$PWD" HEAD
 git -C "$root/root/csx" checkout --quiet --detach FETCH_HEAD
-printf '%s\n' "$commands" >"$root/commands"
+echo "Fresh machine: a clean clone of $(git -C "$root/root/csx" log -1 --format='%h %s' | cut -c1-60)"
+grep -v 'scripts/bench\.sh' <<<"$commands" >"$root/commands" || true
+grep 'scripts/bench\.sh' <<<"$commands" | sed 's/$/ skipped (several minutes; beyond the others it sets up only Python)/; s/^/Fresh machine: /' || true
 
 # Inside the root, as root in /root/csx: each command with its result and time.
 # shellcheck disable=SC2016
