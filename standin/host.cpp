@@ -179,7 +179,7 @@ ContainerHandle XPPAPI xhByRefRelease(int index) {
 
 void XPPAPI xhFailLater(int operation, long skip) {
     Lock held = lock();
-    if (operation >= XH_FAIL_MOMALLOC && operation <= XH_FAIL_REGISTERDLL && skip >= 0)
+    if (operation >= XH_FAIL_MOMALLOC && operation <= XH_FAIL_PUTCL && skip >= 0)
         state().failAfter[operation] = skip;
 }
 

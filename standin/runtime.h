@@ -158,7 +158,7 @@ struct State {
     std::string lastError;
     std::vector<ContainerHandle> byRefReleases;
     // Per fault-injected operation: calls still to succeed before one fails; -1: none.
-    long failAfter[5] = {-1, -1, -1, -1, -1};
+    long failAfter[XH_FAIL_PUTCL + 1] = {-1, -1, -1, -1, -1, -1};
 
     std::map<std::string, Callee> hostFunctions; // upper-case names
     std::vector<std::unique_ptr<Registration>> registrations;

@@ -80,7 +80,7 @@ void raiseError(ParamList* list, const std::string& text) {
 
 bool takeFailure(int operation) {
     State& s = state();
-    if (operation < 1 || operation > 4 || s.failAfter[operation] < 0)
+    if (operation < XH_FAIL_MOMALLOC || operation > XH_FAIL_PUTCL || s.failAfter[operation] < 0)
         return false;
     return s.failAfter[operation]-- == 0;
 }

@@ -111,6 +111,8 @@ ContainerHandle XPPAPI __conPutCL(ContainerHandle h, const char* bytes, unsigned
     long entry = counted(__func__, [&] { return join(handle(h), out(bytes), count(length)); });
     return handedOut(entry, boundary<ContainerHandle>(0, [&] {
                          Lock held = lock();
+                         if (takeFailure(XH_FAIL_PUTCL))
+                             return ContainerHandle(0);
                          if (!bytes && length > 0)
                              fault("__conPutCL: null text of length %lu; stored \"\"", length);
                          return put("__conPutCL", h,

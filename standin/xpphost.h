@@ -105,7 +105,13 @@ void XPPAPI xhSetUnregisterHook(XhUnregisterHook hook, void* context);
 
 /* Fault injection: the next call of that operation fails, or the one after
  * skip calls that succeed. */
-enum { XH_FAIL_MOMALLOC = 1, XH_FAIL_WLOCKC = 2, XH_FAIL_RLOCKC = 3, XH_FAIL_REGISTERDLL = 4 };
+enum {
+    XH_FAIL_MOMALLOC = 1,
+    XH_FAIL_WLOCKC = 2,
+    XH_FAIL_RLOCKC = 3,
+    XH_FAIL_REGISTERDLL = 4,
+    XH_FAIL_PUTCL = 5
+};
 void XPPAPI xhFailNext(int operation);
 void XPPAPI xhFailLater(int operation, long skip);
 

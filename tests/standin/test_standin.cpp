@@ -860,6 +860,13 @@ TEST_F(Standin, FailNextFailsExactlyOneCall) {
         EXPECT_EQ(0, std::memcmp(bytes, "abc", 3));
         __conUnlockC(s.handle());
     }
+
+    Value kept = Value::num(7);
+    xhFailNext(XH_FAIL_PUTCL);
+    EXPECT_EQ(0ul, __conPutCL(kept.handle(), "abc", 3));
+    EXPECT_EQ("7", kept.text()) << "a string not made leaves the container as it was";
+    EXPECT_EQ(kept.handle(), __conPutCL(kept.handle(), "abc", 3));
+    EXPECT_EQ("\"abc\"", kept.text());
 }
 
 TEST_F(Standin, FailLaterLetsSomeCallsThroughFirst) {
