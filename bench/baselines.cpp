@@ -211,11 +211,11 @@ ContainerHandle takeValue(const char* at, long length, unsigned long holder, Con
         __momFree(holder);
     }
     if constexpr (K == CHARACTER_REF) {
-        __conUnlockC(holder);
         char* copied = nullptr;
         unsigned long copyLength = 0;
         __conRLockC(holder, &copied, &copyLength);
         ContainerHandle result = __conPutCL(s, copied, copyLength);
+        __conUnlockC(holder);
         __conUnlockC(holder);
         __conRelease(holder);
         return result;

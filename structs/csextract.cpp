@@ -64,9 +64,10 @@ bool nextMember(csx::Slot* slot, unsigned long imageLength, Extraction* next) {
 }
 
 // What CSEXTRACT hands back: NIL, a number or logical, or a string made in
-// the slot's container.
+// the slot's container. UNMADE is NIL for a string the runtime could not
+// make: the member stays for a later call.
 struct Result {
-    enum { NIL, NUMBER, LOGICAL, STRING } kind;
+    enum { NIL, NUMBER, LOGICAL, STRING, UNMADE } kind;
     long word;
 };
 
@@ -87,22 +88,32 @@ long wordValue(const char* at, const csx::MemberRow& member) {
 Result stringIn(csx::Slot* slot, const char* bytes, unsigned long length) {
     ContainerHandle made = __conPutCL(slot->held, bytes, length);
     if (!made)
-        return {Result::NIL, 0};
+        return {Result::UNMADE, 0};
     slot->held = made;
     return {Result::STRING, 0};
 }
 
-// All bytes of a string copy, which is given up here; NIL when it cannot be read.
-Result copyValue(csx::Slot* slot, ContainerHandle copy) {
+// A string copy is held write-locked, at the address in the image, until
+// its member is extracted.
+void giveUpCopy(ContainerHandle copy) {
     __conUnlockC(copy);
+    __conRelease(copy);
+}
+
+// All bytes of a string copy, read under a lock of their own, so a copy whose
+// string cannot be made stays as it was; given up once the string is made, or
+// when it cannot be read (NIL).
+Result copyValue(csx::Slot* slot, ContainerHandle copy) {
     unsigned long length = 0;
     const char* bytes = csx::lockForReading(copy, &length);
-    Result result = {Result::NIL, 0};
-    if (bytes) {
-        result = stringIn(slot, bytes, length);
-        __conUnlockC(copy);
+    if (!bytes) {
+        giveUpCopy(copy);
+        return {Result::NIL, 0};
     }
-    __conRelease(copy);
+    Result result = stringIn(slot, bytes, length);
+    __conUnlockC(copy);
+    if (result.kind == Result::STRING)
+        giveUpCopy(copy);
     return result;
 }
 
@@ -116,14 +127,20 @@ Result memberValue(csx::Slot* slot, const char* at, const csx::MemberRow& member
     return stringIn(slot, at, static_cast<unsigned long>(member.length));
 }
 
-// The row counter is lowered only once the member is known to be there, so a
-// refused call neither skips a member nor lets the next CSSTRUCT overwrite one.
+// The row counter is lowered only once the member is known to be there, and
+// put back when its string cannot be made, so a refused call neither skips a
+// member nor lets the next CSSTRUCT overwrite one. It is lowered before the
+// value is made because the string is made in the slot, which the counter is
+// written through: writing it afterwards would take a second container.
 Result extractMember(csx::Slot* slot, const char* image, unsigned long imageLength) {
     Extraction next;
     if (!nextMember(slot, imageLength, &next))
         return {Result::NIL, 0};
     csx::writeNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter - 1);
-    return memberValue(slot, image + next.offset, next.member);
+    Result result = memberValue(slot, image + next.offset, next.member);
+    if (result.kind == Result::UNMADE)
+        csx::writeNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter);
+    return result;
 }
 
 // cImage, when given as a string, replaces the stored image for good.

@@ -240,8 +240,10 @@ TEST_F(Calls, Csstruct) {
 
 TEST_F(Calls, CsaccessAndCsextract) {
     // A descriptor of two members, 5 and then x; CSEXTRACT traced for member
-    // `which`, the other member taken back untraced.
-    auto csextract = [](std::function<Value()> make, bool byRef, int which, bool image = false) {
+    // `which`, the other member taken back untraced. unmade: the traced call
+    // cannot make the member's string, which is then taken back untraced.
+    auto csextract = [](std::function<Value()> make, bool byRef, int which, bool image = false,
+                        bool unmade = false) {
         return [=] {
             Value d = init(2);
             Value five = Value::num(5), x = make();
@@ -257,7 +259,11 @@ TEST_F(Calls, CsaccessAndCsextract) {
                 std::vector<Arg> args = {val(d)};
                 if (image)
                     args.push_back(val(stored));
+                if (unmade)
+                    xhFailNext(XH_FAIL_PUTCL);
                 calls = tracedCall("CSEXTRACT", args);
+                if (unmade)
+                    extract(d);
             }
             return calls;
         };
@@ -295,6 +301,7 @@ TEST_F(Calls, CsaccessAndCsextract) {
         return seq({done, release("h3"), call(name, {L, n(value)})});
     };
     const std::string string = seq({done, call("__conReturn", {L, "h3"}), release("h3")});
+    const std::string nil = seq({done, release("h3"), call("__ret", {L})});
     check({
         {"member 1, numeric", csextract(num, false, 1),
          seq({image, member1, number("__retnl", 5)})},
@@ -307,13 +314,22 @@ TEST_F(Calls, CsaccessAndCsextract) {
         {"member 2, numeric by reference: the cell given up", csextract(num, true, 2),
          seq({image, member2(true), call("__momUnlock", {"m1"}), call("__momFree", {"m1"}),
               number("__retnl", 7)})},
-        {"member 2, character by reference: the copy h4 given up", csextract(text, true, 2),
-         seq({image, member2(true), call("__conUnlockC", {"h4"}),
-              call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
+        {"member 2, character by reference: read-locked on its write lock, the copy h4 given up",
+         csextract(text, true, 2),
+         seq({image, member2(true), call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
               call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), call("__conUnlockC", {"h4"}),
-              release("h4"), string})},
+              call("__conUnlockC", {"h4"}), release("h4"), string})},
         {"member 1 from cImage", csextract(num, false, 1, true),
          seq({imageGiven, member1, number("__retnl", 5)})},
+        {"member 2, character not made: the counter put back",
+         csextract(text, false, 2, false, true),
+         seq({image, member2(false), call("__conPutCL", {"h3", ADDRESS, "3"}, "0"),
+              writeNumber("h1", "h3", 1, 2, 2), nil})},
+        {"member 2, character by reference not made: the copy h4 kept write-locked",
+         csextract(text, true, 2, false, true),
+         seq({image, member2(true), call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
+              call("__conPutCL", {"h3", ADDRESS, "3"}, "0"), call("__conUnlockC", {"h4"}),
+              writeNumber("h1", "h3", 1, 2, 2), nil})},
     });
     check({
         {"CSEXTRACT of a descriptor not full",
@@ -322,7 +338,7 @@ TEST_F(Calls, CsaccessAndCsextract) {
              add(d, five);
              return tracedCall("CSEXTRACT", {val(d)});
          },
-         seq({image, full, done, release("h3"), call("__ret", {L})})},
+         seq({image, full, nil})},
         {"CSEXTRACT(5)", [] { return tracedCall("CSEXTRACT", {csxtest::num(5)}); },
          seq({descriptor("h1"), release("h1"), call("__ret", {L})})},
         {"CSACCESS",

@@ -318,6 +318,48 @@ TEST_F(ExtractTest, StringCopyCannotBeReadLocked) {
     EXPECT_EQ("NIL", extract(d).text()) << "extracted again";
 }
 
+// A member whose string the runtime cannot make is refused like the others:
+// NIL, the descriptor as it was and its string copy still held, write-locked
+// at the address in the image; the next call gives the member, with what C
+// wrote through the copy.
+struct UnmadeCase {
+    const char* what;
+    bool byRef;
+    const char* result;
+};
+
+const UnmadeCase UNMADE_CASES[] = {
+    {"string by value", false, "\"hello\""},
+    {"string by reference, HE written through the copy", true, "\"HEllo\""},
+};
+
+TEST_F(ExtractTest, StringCannotBeMade) {
+    for (const UnmadeCase& c : UNMADE_CASES) {
+        SCOPED_TRACE(c.what);
+        Value d = init(2);
+        Value one = Value::num(1), text = Value::str("hello");
+        ASSERT_TRUE(add({val(d), val(one)}));
+        ASSERT_TRUE(add({val(d), c.byRef ? ref(text) : val(text)}));
+        if (c.byRef)
+            std::memcpy(pointerAt(access(d).bytes(), 4), "HE", 2);
+        EXPECT_EQ("1", extract(d).text());
+        std::string before = d.text();
+        XhCounts held = xh::counts();
+        xhFailNext(XH_FAIL_PUTCL);
+        EXPECT_EQ("NIL", extract(d).text());
+        EXPECT_EQ(before, d.text()) << "counter, rows and image as they were";
+        XhCounts after = xh::counts();
+        EXPECT_EQ(held.containers, after.containers) << "the copy still held, nothing leaked";
+        EXPECT_EQ(held.stringLocks, after.stringLocks) << "the copy still write-locked";
+        if (c.byRef && held.stringLocks == after.stringLocks) {
+            EXPECT_EQ("HE", std::string(pointerAt(access(d).bytes(), 4), 2))
+                << "the image's address still reaches the copy";
+        }
+        EXPECT_EQ(c.result, extract(d).text()) << "asked again";
+        EXPECT_EQ("NIL", extract(d).text());
+    }
+}
+
 TEST_F(ExtractTest, ByReferenceHandles) {
     Value d = filled(2, 2);
     int before = xhByRefReleaseCount();
