@@ -31,37 +31,27 @@ struct Figures {
     long freeSlots;
 };
 
-// The handles of this process in the system's handle list: Wine's
-// GetProcessHandleCount answers 0, so it is the fallback there.
+// The handles this process holds. Wine's GetProcessHandleCount answers 0, so
+// each handle value is asked about instead, up to a long run of unused ones
+// past the highest in use (Wine hands out the lowest free value first). Not
+// the system's handle list: Wine 8's wineserver can crash walking the handle
+// tables of processes that are starting or ending meanwhile, which takes down
+// every program of the prefix.
 long handleCount() {
     DWORD count = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &count) && count)
         return static_cast<long>(count);
-    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    struct Entry {
-        ULONG process;
-        BYTE type, flags;
-        USHORT handle;
-        void* object;
-        ULONG access;
-    };
-    const ULONG SYSTEM_HANDLE_INFORMATION = 16;
-    const LONG TOO_SMALL = static_cast<LONG>(0xC0000004);
-    std::vector<char> list(1 << 16);
-    LONG status;
-    while ((status = query(SYSTEM_HANDLE_INFORMATION, list.data(), list.size(), nullptr)) ==
-           TOO_SMALL)
-        list.resize(list.size() * 2);
-    if (status != 0)
-        return -1;
-    ULONG entries = *reinterpret_cast<ULONG*>(list.data());
-    const Entry* entry = reinterpret_cast<const Entry*>(list.data() + sizeof(ULONG_PTR));
-    long mine = 0;
-    for (ULONG i = 0; i < entries; ++i)
-        mine += entry[i].process == GetCurrentProcessId();
-    return mine;
+    const ULONG_PTR STEP = 4, UNUSED_RUN = 4096 * STEP, LAST = 1u << 26;
+    long open = 0;
+    ULONG_PTR highest = 0;
+    for (ULONG_PTR value = STEP; value <= LAST && value - highest <= UNUSED_RUN; value += STEP) {
+        DWORD flags;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++open;
+            highest = value;
+        }
+    }
+    return open;
 }
 
 // Private memory; Wine leaves PrivateUsage 0 and reports it as PagefileUsage.
