@@ -217,9 +217,15 @@ BOOL CALLBACK childInC(HWND wnd, LPARAM param) {
 
 void childWindowsStep() {
     std::vector<HWND> made;
-    for (const char* text : {"one", "two", "three"})
-        made.push_back(CreateWindowExA(0, "STATIC", text, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       nullptr, nullptr));
+    for (const char* text : {"one", "two", "three"}) {
+        HWND wnd = CreateWindowExA(0, "STATIC", text, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                   nullptr);
+        // Wine needs its desktop process for these; say so when it is not there.
+        if (!wnd)
+            app::note(std::string("CreateWindowExA( \"") + text + "\" ) failed, error " +
+                      std::to_string(GetLastError()));
+        made.push_back(wnd);
+    }
     HWND parent = GetAncestor(made[0], GA_PARENT);
     std::vector<Child> got;
     xh::Function found("ChildFound", [&](XppParamList list) {
@@ -246,7 +252,7 @@ void childWindowsStep() {
         DestroyWindow(m);
     app::note("Len( saFound ) -> " + app::shown(static_cast<double>(got.size())) + ", " +
               std::to_string(ours.size()) + " of them made here");
-    check(made[2] && parent && ours.size() == 3,
+    check(made[0] && made[1] && made[2] && parent && ours.size() == 3,
           "ChildFound saw the three message-only windows, with 7 as nParam");
     check(ours == madeHere(inC), "our windows, texts and order as a C procedure sees them");
 }
