@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -176,18 +177,46 @@ struct Counted {
           }) {}
 };
 
-// Whether the address lies in a block of the C runtime's heap that is in use.
-bool inUse(std::uintptr_t address) {
+// The block of the C runtime's heap that holds an address.
+struct HeapBlock {
+    std::uintptr_t start = 0;
+    std::size_t size = 0;
+    bool used = false;
+    bool operator==(const HeapBlock& o) const {
+        return start == o.start && size == o.size && used == o.used;
+    }
+};
+HeapBlock blockAt(std::uintptr_t address) {
     _HEAPINFO entry{};
     while (_heapwalk(&entry) == _HEAPOK) {
         auto start = reinterpret_cast<std::uintptr_t>(entry._pentry);
         if (start <= address && address < start + entry._size)
-            return entry._useflag == _USEDENTRY;
+            return {start, entry._size, entry._useflag == _USEDENTRY};
     }
-    return false;
+    return {};
+}
+
+// Whether the address lies in a block of the C runtime's heap that is in use.
+bool inUse(std::uintptr_t address) {
+    return blockAt(address).used;
 }
 bool inUse(const char* p) {
     return inUse(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// Each buffer is filled with a mark of its own before the unload. A buffer
+// outlived the unload when its very block is still in use and still holds its
+// mark: a block the heap carved out of the freed one for someone else (the
+// loader allocates while it unloads) differs in start or size, or holds its
+// owner's bytes.
+char markOf(int i) {
+    return static_cast<char>('a' + i);
+}
+bool stillMarked(const char* buffer, unsigned long size, char mark) {
+    for (unsigned long i = 0; i + 1 < size; ++i)
+        if (buffer[i] != mark)
+            return false;
+    return true;
 }
 
 // What the two loops saw, printed once at the end for the notes: the
@@ -364,11 +393,23 @@ TEST_F(Loads, BuffersOfThreadsRunningAtTheUnloadAreFreed) {
     std::free(control);
     bool walkSeesFrees = !inUse(controlAddress);
 
+    auto bufferSize = reinterpret_cast<unsigned long(__cdecl*)()>(
+        reinterpret_cast<void*>(GetProcAddress(probe, "csxProbeBufferSize")));
+    ASSERT_NE(nullptr, bufferSize);
+    const unsigned long size = bufferSize();
+    HeapBlock blocks[count + 1];
+    for (int i = 0; i <= count; ++i) {
+        std::memset(theirs[i], markOf(i), size - 1);
+        theirs[i][size - 1] = '\0';
+        blocks[i] = blockAt(reinterpret_cast<std::uintptr_t>(theirs[i]));
+    }
+
     ASSERT_TRUE(FreeLibrary(probe));
     // Walked before anything else runs: a failure's message could take a freed block.
     bool kept[count + 1];
     for (int i = 0; i <= count; ++i)
-        kept[i] = inUse(theirs[i]);
+        kept[i] = blockAt(reinterpret_cast<std::uintptr_t>(theirs[i])) == blocks[i] &&
+                  stillMarked(theirs[i], size, markOf(i));
     expectRegistration(index, probe, false, 0);
     EXPECT_EQ(1, xhForgetRegistrations());
     threads.clear();
