@@ -2,21 +2,26 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <set>
 
 namespace cookbook {
 
 namespace {
 
+using Lines = std::vector<std::string>;
+
 struct Block {
+    std::string file;
     int line = 0;        // the line after the opening fence, from 1
-    bool marked = false; // <!-- not executed: REASON --> right before the fence
-    std::string text;
+    std::string before;  // the line right before the fence
+    Lines text;
 };
 
-bool readFile(const std::string& path, std::vector<std::string>* lines) {
+bool readFile(const std::string& path, Lines* lines) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -29,94 +34,183 @@ bool readFile(const std::string& path, std::vector<std::string>* lines) {
     return true;
 }
 
-bool isMarker(const std::string& line) {
-    const std::string open = "<!-- not executed:", close = "-->";
-    if (line.compare(0, open.size(), open) != 0 || line.size() < open.size() + close.size())
+std::string trimmed(const std::string& s) {
+    size_t first = s.find_first_not_of(' ');
+    size_t last = s.find_last_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first, last - first + 1);
+}
+
+// The text between "<!-- OPEN" and "-->", trimmed; false when the line is no such comment.
+bool comment(const std::string& line, const std::string& open, std::string* inside) {
+    const std::string start = "<!-- " + open, end = "-->";
+    if (line.compare(0, start.size(), start) != 0 || line.size() < start.size() + end.size() ||
+        line.compare(line.size() - end.size(), end.size(), end) != 0)
         return false;
-    if (line.compare(line.size() - close.size(), close.size(), close) != 0)
-        return false;
-    std::string reason = line.substr(open.size(), line.size() - open.size() - close.size());
-    return reason.find_first_not_of(' ') != std::string::npos;
+    *inside = trimmed(line.substr(start.size(), line.size() - start.size() - end.size()));
+    return true;
 }
 
 // The ```xbase blocks of a file; an unclosed one runs to the end.
-std::vector<Block> xbaseBlocks(const std::vector<std::string>& lines) {
+std::vector<Block> xbaseBlocks(const std::string& file, const Lines& lines) {
     std::vector<Block> blocks;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].compare(0, 3, "```") != 0)
             continue;
-        bool xbase = lines[i] == "```xbase";
         Block b;
+        b.file = file;
         b.line = static_cast<int>(i) + 2;
-        b.marked = i > 0 && isMarker(lines[i - 1]);
+        b.before = i > 0 ? lines[i - 1] : "";
+        bool xbase = lines[i] == "```xbase";
         for (++i; i < lines.size() && lines[i].compare(0, 3, "```") != 0; ++i)
-            b.text += lines[i] + "\n";
+            b.text.push_back(lines[i]);
         if (xbase)
             blocks.push_back(b);
     }
     return blocks;
 }
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
+// ---- Programs and their regions ----
+
+struct Program {
+    bool read = false;
+    std::string error;                // a marker out of place, said once
+    Lines whole;                      // without marker lines
+    std::map<std::string, Lines> regions;
+};
+
+// "// >> NAME" opens, "// << NAME" closes; any other line is none.
+bool marker(const std::string& line, bool* opens, std::string* name) {
+    std::string t = trimmed(line);
+    if (t.compare(0, 6, "// >> ") != 0 && t.compare(0, 6, "// << ") != 0)
+        return false;
+    *opens = t[3] == '>';
+    *name = trimmed(t.substr(6));
+    return true;
 }
 
-size_t commonLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n])
-        ++n;
-    return n;
+void addPiece(Lines* region, const Lines& piece) {
+    size_t least = std::string::npos;
+    for (const std::string& l : piece)
+        if (!trimmed(l).empty())
+            least = std::min(least, l.find_first_not_of(' '));
+    for (const std::string& l : piece)
+        region->push_back(least == std::string::npos || l.size() < least ? trimmed(l)
+                                                                         : l.substr(least));
 }
 
-// Says where the block parts from the printed text it is closest to.
-void reportMismatch(const std::string& file, const Block& block,
-                    const std::vector<Printed>& printed) {
-    std::vector<std::string> got = split(block.text);
-    const Printed* nearest = nullptr;
-    size_t best = 0;
-    for (const Printed& p : printed) {
-        size_t n = commonLines(got, split(p.text));
-        if (!nearest || n > best) {
-            nearest = &p;
-            best = n;
+Program readProgram(const std::string& path) {
+    Program p;
+    Lines lines;
+    if (!(p.read = readFile(path, &lines)))
+        return p;
+    std::map<std::string, Lines> open; // the piece each open region gathers
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool opens = false;
+        std::string name;
+        if (!marker(lines[i], &opens, &name)) {
+            p.whole.push_back(lines[i]);
+            for (auto& o : open)
+                o.second.push_back(lines[i]);
+            continue;
+        }
+        std::string at = path + ":" + std::to_string(i + 1) + ": ";
+        if (opens && !open.emplace(name, Lines()).second)
+            p.error = at + "region " + name + " opened twice";
+        if (!opens && !open.count(name))
+            p.error = at + "region " + name + " closed, never opened";
+        if (!opens && open.count(name)) {
+            addPiece(&p.regions[name], open[name]);
+            open.erase(name);
         }
     }
-    int line = block.line + static_cast<int>(best);
-    std::printf("%s:%d: this ```xbase block equals no text an executed recipe printed\n",
-                file.c_str(), line);
-    std::printf("    docs:    %s\n", best < got.size() ? got[best].c_str() : "(the block ends)");
-    if (nearest) {
-        std::vector<std::string> want = split(nearest->text);
-        std::printf("    printed: %s   (recipe %s)\n",
-                    best < want.size() ? want[best].c_str() : "(the text ends)",
-                    nearest->recipe.c_str());
-    }
+    for (const auto& o : open)
+        p.error = path + ": region " + o.first + " never closed";
+    return p;
 }
 
-int checkFile(const std::string& file, const std::vector<Printed>& printed, int* blocks) {
-    std::vector<std::string> lines;
-    if (!readFile(file, &lines)) {
-        std::printf("%s: cannot be read\n", file.c_str());
-        return -1;
-    }
+// ---- Comparing ----
+
+struct Checker {
+    const DocsCheck& check;
+    std::map<std::string, Program> programs;
+    std::set<std::string> quoted; // "PATH" and "PATH REGION"
     int failing = 0;
-    for (const Block& b : xbaseBlocks(lines)) {
-        ++*blocks;
-        bool found = false;
-        for (const Printed& p : printed)
-            found = found || p.text == b.text;
-        if (found || b.marked)
-            continue;
-        reportMismatch(file, b, printed);
+
+    void fail(const std::string& where, const std::string& what) {
+        std::printf("%s: %s\n", where.c_str(), what.c_str());
         ++failing;
     }
-    return failing;
-}
+
+    Program& program(const std::string& path) {
+        auto found = programs.find(path);
+        if (found == programs.end()) {
+            found = programs.emplace(path, readProgram(check.root + "/" + path)).first;
+            if (!found->second.error.empty())
+                fail(found->second.error, "a region marker out of place");
+        }
+        return found->second;
+    }
+
+    bool runs(const std::string& path) const {
+        return std::find(check.run.begin(), check.run.end(), path) != check.run.end();
+    }
+
+    void compare(const Block& b, const Lines& want, const std::string& source) {
+        size_t same = 0;
+        while (same < b.text.size() && same < want.size() && b.text[same] == want[same])
+            ++same;
+        if (same == b.text.size() && same == want.size())
+            return;
+        fail(b.file + ":" + std::to_string(b.line + static_cast<int>(same)),
+             "this ```xbase block is not the text of " + source);
+        std::printf("    docs:    %s\n",
+                    same < b.text.size() ? b.text[same].c_str() : "(the block ends)");
+        std::printf("    program: %s\n", same < want.size() ? want[same].c_str() : "(the text ends)");
+    }
+
+    void block(const Block& b) {
+        std::string where = b.file + ":" + std::to_string(b.line - 1), named;
+        if (comment(b.before, "not executed:", &named)) {
+            if (named.empty())
+                fail(where, "a block not executed must say why");
+            return;
+        }
+        if (!comment(b.before, "program:", &named) || named.empty()) {
+            fail(where, "the line before this ```xbase block names no program "
+                        "(<!-- program: PATH [REGION] -->) and says of no reason it is not run");
+            return;
+        }
+        size_t space = named.find(' ');
+        std::string path = named.substr(0, space);
+        std::string region = space == std::string::npos ? "" : trimmed(named.substr(space));
+        if (!runs(path)) {
+            fail(where, path + " is not a program the tests run");
+            return;
+        }
+        const Program& p = program(path);
+        if (!p.read) {
+            fail(where, path + " cannot be read");
+            return;
+        }
+        if (!region.empty() && !p.regions.count(region)) {
+            fail(where, path + " has no region " + region);
+            return;
+        }
+        quoted.insert(named);
+        compare(b, region.empty() ? p.whole : p.regions.at(region),
+                region.empty() ? path : path + ", region " + region);
+    }
+
+    // What a program shows that no block quotes.
+    void unquoted(const std::string& path) {
+        const Program& p = program(path);
+        if (p.regions.empty() && !quoted.count(path))
+            fail(path, "quoted by no ```xbase block");
+        for (const auto& r : p.regions)
+            if (!quoted.count(path + " " + r.first))
+                fail(path, "region " + r.first + " quoted by no ```xbase block");
+    }
+};
 
 // The .md files of a folder, or the path itself when it is a file.
 std::vector<std::string> markdownFiles(const std::string& path) {
@@ -132,25 +226,37 @@ std::vector<std::string> markdownFiles(const std::string& path) {
         files.push_back(path + "/" + found.cFileName);
     while (FindNextFileA(search, &found));
     FindClose(search);
+    std::sort(files.begin(), files.end());
     return files;
 }
 
 } // namespace
 
-int checkDocs(const std::vector<std::string>& paths, const std::vector<Printed>& printed) {
-    int failing = 0, blocks = 0, files = 0;
-    for (const std::string& path : paths) {
+int checkDocs(const DocsCheck& check) {
+    Checker c{check, {}, {}, 0};
+    int blocks = 0, files = 0;
+    for (const std::string& path : check.docs)
         for (const std::string& file : markdownFiles(path)) {
-            int f = checkFile(file, printed, &blocks);
-            if (f < 0)
+            Lines lines;
+            if (!readFile(file, &lines)) {
+                std::printf("%s: cannot be read\n", file.c_str());
                 return -1;
-            failing += f;
+            }
             ++files;
+            for (const Block& b : xbaseBlocks(file, lines)) {
+                ++blocks;
+                c.block(b);
+            }
         }
-    }
-    std::printf("docs check: %d ```xbase blocks in %d files, %d equal no executed text\n", blocks,
-                files, failing);
-    return failing;
+    std::set<std::string> named;
+    for (const auto& p : c.programs)
+        named.insert(p.first);
+    named.insert(check.shown.begin(), check.shown.end());
+    for (const std::string& path : named)
+        c.unquoted(path);
+    std::printf("docs check: %d ```xbase blocks in %d files, %d failure(s)\n", blocks, files,
+                c.failing);
+    return c.failing;
 }
 
 } // namespace cookbook

@@ -1,20 +1,32 @@
-// The docs check: every ```xbase block in the Markdown files given must equal
-// a text an executed recipe printed, unless the line right before its fence
-// is <!-- not executed: REASON -->.
+// The docs check: every ```xbase block of the Markdown files given is the
+// text of a program the tests run. The line right before its fence names it:
+//   <!-- program: PATH -->          the whole file (PATH from the source root)
+//   <!-- program: PATH REGION -->   a region of it
+// or says why it is not run: <!-- not executed: REASON -->. A region is
+// marked in the program by lines `// >> REGION` and `// << REGION`, which
+// may open and close it more than once; its text is its pieces, each moved
+// left by its own least indentation, without any marker line. The check
+// also fails on a region, or a whole program the docs show, that no block
+// quotes, so a program changed without its block fails as a block edited
+// by hand does.
 #ifndef CSX_COOKBOOK_DOCS_CHECK_H
 #define CSX_COOKBOOK_DOCS_CHECK_H
 
 #include <string>
 #include <vector>
 
-#include "cookbook/recipes.h"
-
 namespace cookbook {
 
-// Checks the .md files of each folder (or each file) given; prints every
-// block that fails with its file, line and first differing line. Returns the
-// number of failing blocks, or -1 when a path cannot be read.
-int checkDocs(const std::vector<std::string>& paths, const std::vector<Printed>& printed);
+struct DocsCheck {
+    std::string root;                 // the source root the paths start from
+    std::vector<std::string> docs;    // .md files, or folders of them
+    std::vector<std::string> run;     // the programs the tests run
+    std::vector<std::string> shown;   // of those, the ones docs/ must quote
+};
+
+// Prints every failure with its file and line; returns how many there were,
+// or -1 when a Markdown path cannot be read.
+int checkDocs(const DocsCheck& check);
 
 } // namespace cookbook
 

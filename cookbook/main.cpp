@@ -1,8 +1,13 @@
-// The cookbook program: runs every recipe of docs/cookbook.md (or those named
-// on the command line) on the stand-in Xbase++ runtime with csx.dll, each
-// twin checked against the same Win32 calls made directly in C. With
-// --docs PATH... it then checks that every ```xbase block there equals a text
-// an executed recipe printed. Exits nonzero on any mismatch.
+// The cookbook program. It runs every program of the table (or those named
+// on the command line) through the Xbase++ interpreter on the stand-in
+// runtime with csx.dll, and holds what each printed against what the same
+// Win32 calls give C. With --docs PATH... it checks instead that every
+// ```xbase block there is the text of a program the tests run. Exits nonzero
+// on any mismatch.
+//
+//   csx_cookbook --root SOURCE --interpreter EXE [NAME...]
+//   csx_cookbook --root SOURCE --docs PATH... [--program PATH...]
+//   csx_cookbook --table NAME...    (fails unless the names are the table's, in order)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,64 +19,101 @@
 namespace {
 
 struct Options {
-    std::vector<std::string> names; // recipes to run; all when empty
-    std::vector<std::string> docs;  // paths to check
+    std::string root = ".", interpreter;
+    std::vector<std::string> names, docs, extra;
+    bool table = false;
 };
 
 Options options(int argc, char** argv) {
     Options o;
-    bool docs = false;
+    std::vector<std::string>* list = &o.names;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--docs")
-            docs = true;
+        if ((a == "--root" || a == "--interpreter") && i + 1 < argc)
+            (a == "--root" ? o.root : o.interpreter) = argv[++i];
+        else if (a == "--docs")
+            list = &o.docs;
+        else if (a == "--program")
+            list = &o.extra;
+        else if (a == "--table")
+            o.table = true;
         else
-            (docs ? o.docs : o.names).push_back(a);
+            list->push_back(a);
     }
     return o;
+}
+
+int docsCheck(const Options& o) {
+    cookbook::DocsCheck check{o.root, o.docs, o.extra, {}};
+    for (const cookbook::Program& p : cookbook::programs()) {
+        check.run.push_back(p.path);
+        if (p.quoted && o.extra.empty())
+            check.shown.push_back(p.path);
+    }
+    return cookbook::checkDocs(check) == 0 ? 0 : 1;
+}
+
+// The run an oracle calls: the program's output shown as it came.
+cookbook::Output shownRun(const Options& o, const cookbook::Program& p) {
+    cookbook::Output out = cookbook::runProgram(o.interpreter, o.root + "/" + p.path);
+    if (!out.started)
+        app::note("cannot start " + out.command);
+    for (const std::string& line : out.lines)
+        std::printf("      | %s\n", line.c_str());
+    if (!out.errors.empty())
+        std::printf("      standard error: %s", out.errors.c_str());
+    if (out.status != 0)
+        app::note("exit status " + std::to_string(out.status));
+    return out;
+}
+
+// The build runs one test per program: its list must be the table.
+int tableCheck(const Options& o) {
+    std::vector<std::string> table;
+    for (const cookbook::Program& p : cookbook::programs())
+        table.push_back(p.name);
+    if (table == o.names)
+        return 0;
+    std::printf("the tests run other programs than the table lists; the table:");
+    for (const std::string& name : table)
+        std::printf(" %s", name.c_str());
+    std::printf("\n");
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::printf("csx cookbook: every recipe run on the stand-in Xbase++ runtime "
-                "(XPPRT1.dll built from standin/), not on Xbase++ itself\n");
     Options o = options(argc, argv);
-    std::vector<std::string> stray = cookbook::strayExcerpts();
-    for (const std::string& s : stray)
-        std::printf("%s\n", s.c_str());
-    std::vector<const cookbook::Recipe*> chosen;
+    if (o.table)
+        return tableCheck(o);
+    if (!o.docs.empty())
+        return docsCheck(o);
+    std::printf("csx cookbook: every program run by the interpreter on the stand-in Xbase++ "
+                "runtime (XPPRT1.dll built from standin/), not on Xbase++ itself\n");
+    std::vector<const cookbook::Program*> chosen;
     for (const std::string& name : o.names) {
-        const cookbook::Recipe* r = cookbook::findRecipe(name);
-        if (!r) {
-            std::printf("no recipe named %s\n", name.c_str());
+        const cookbook::Program* p = cookbook::findProgram(name);
+        if (!p) {
+            std::printf("no program named %s\n", name.c_str());
             return 2;
         }
-        chosen.push_back(r);
+        chosen.push_back(p);
     }
     if (chosen.empty())
-        for (const cookbook::Recipe& r : cookbook::recipes())
-            chosen.push_back(&r);
-
-    HMODULE csx = app::loadCsx();
-    if (!csx)
-        return 1;
-    XhCounts before = xh::counts();
-    std::vector<cookbook::Printed> printed;
+        for (const cookbook::Program& p : cookbook::programs())
+            chosen.push_back(&p);
     int passed = 0;
-    for (const cookbook::Recipe* r : chosen)
-        passed += cookbook::runRecipe(*r, &printed) ? 1 : 0;
-    app::section("Nothing left behind");
-    app::leftovers(before);
-    app::unloadCsx(csx);
-    std::printf("\n%d of %u recipes gave what C gives\n", passed,
+    for (const cookbook::Program* p : chosen) {
+        app::section(std::string(p->name) + " (" + p->path + ")");
+        int before = app::failures();
+        p->oracle([&] { return shownRun(o, *p); });
+        passed += app::failures() == before ? 1 : 0;
+    }
+    std::printf("\n%d of %u programs printed what C gives\n", passed,
                 static_cast<unsigned>(chosen.size()));
-
-    int docsFailing = o.docs.empty() ? 0 : cookbook::checkDocs(o.docs, printed);
-    bool ok = app::failures() == 0 && stray.empty() && docsFailing == 0;
-    if (!ok)
-        std::printf("FAILED: %d check(s), %u stray excerpt(s), docs check %d\n", app::failures(),
-                    static_cast<unsigned>(stray.size()), docsFailing);
-    return ok ? 0 : 1;
+    if (app::failures())
+        std::printf("FAILED: %d check(s)\n", app::failures());
+    return app::failures() ? 1 : 0;
 }

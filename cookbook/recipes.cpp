@@ -1,104 +1,178 @@
 #include "cookbook/recipes.h"
 
+#include <windows.h>
+
 #include <cstdio>
+#include <thread>
 
 #include "cookbook/app.h"
 
 namespace cookbook {
 
-const std::vector<Recipe>& recipes() {
-    static const std::vector<Recipe> all = {
-        loading,      localTime,     computerName,  service, cursor,       version,
-        accelerators, systemMessage, environment,   readers, refused,      codePages,
-        childWindows, lineDda,       messageWindow, timer,   foreignThread};
+const std::vector<Program>& programs() {
+    static const std::vector<Program> all = {
+        {"loading", "cookbook/loading.prg", true, loading},
+        {"localtime", "cookbook/localtime.prg", true, localTime},
+        {"computername", "cookbook/computername.prg", true, computerName},
+        {"service", "cookbook/service.prg", true, service},
+        {"cursor", "cookbook/cursor.prg", true, cursor},
+        {"version", "cookbook/version.prg", true, version},
+        {"accelerators", "cookbook/accelerators.prg", true, accelerators},
+        {"message", "cookbook/message.prg", true, systemMessage},
+        {"environment", "cookbook/environment.prg", true, environment},
+        {"readers", "cookbook/readers.prg", true, readers},
+        {"refused", "cookbook/refused.prg", true, refused},
+        {"codepages", "cookbook/codepages.prg", true, codePages},
+        {"children", "cookbook/children.prg", true, childWindows},
+        {"line", "cookbook/line.prg", true, lineDda},
+        {"window", "cookbook/window.prg", true, messageWindow},
+        {"timer", "cookbook/timer.prg", true, timer},
+        {"thread", "cookbook/thread.prg", true, foreignThread},
+        {"words", "cookbook/words.prg", true, words16},
+        {"signed", "cookbook/signed.prg", true, signedMembers},
+        {"wide64", "cookbook/wide64.prg", true, wideMembers},
+        {"cmemory", "cookbook/cmemory.prg", true, cMemory},
+        {"wide", "cookbook/wide.prg", true, wideChars},
+        {"installing", "docs/examples/installing.prg", true, loadCheck},
+        {"package", "docs/examples/package.prg", true, loadCheck},
+        {"descriptor", "docs/examples/descriptor.prg", true, descriptorRows},
+        {"header", "tests/cookbook/header.prg", false, header},
+        {"demo", "demo/demo.prg", false, demo}};
     return all;
 }
 
-const Recipe* findRecipe(const std::string& name) {
-    for (const Recipe& r : recipes())
-        if (name == r.name)
-            return &r;
+const Program* findProgram(const std::string& name) {
+    for (const Program& p : programs())
+        if (name == p.name)
+            return &p;
     return nullptr;
-}
-
-std::string textOf(const char* text) {
-    std::string t = text;
-    if (!t.empty() && t[0] == '\n')
-        t.erase(0, 1);
-    if (t.empty() || t.back() != '\n')
-        t += '\n';
-    return t;
 }
 
 namespace {
 
-void printText(const char* label, const std::string& text) {
-    std::printf("  --- %s ---\n%s  --- end ---\n", label, text.c_str());
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string trimmed(const std::string& line) {
-    size_t first = line.find_first_not_of(' ');
-    return first == std::string::npos ? "" : line.substr(first);
-}
-
-// The first line of the excerpt that is not, indented as may be, a later line of the text.
-int strayLine(const std::string& excerpt, const std::string& text) {
-    std::vector<std::string> from = linesOf(text);
-    size_t at = 0;
-    std::vector<std::string> lines = linesOf(excerpt);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        while (at < from.size() && trimmed(from[at]) != trimmed(lines[i]))
-            ++at;
-        if (at == from.size())
-            return static_cast<int>(i);
-        ++at;
-    }
-    return -1;
+// Everything the pipe gives until the writer closes it.
+std::string drain(HANDLE pipe) {
+    std::string all;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        all.append(chunk, got);
+    return all;
 }
 
 } // namespace
 
-std::vector<std::string> strayExcerpts() {
-    std::vector<std::string> stray;
-    for (const Recipe& r : recipes()) {
-        for (size_t k = 0; k < r.excerpts.size(); ++k) {
-            std::string excerpt = textOf(r.excerpts[k]);
-            int line = strayLine(excerpt, textOf(r.text));
-            if (line >= 0)
-                stray.push_back(std::string("recipe ") + r.name + ", excerpt " +
-                                std::to_string(k + 1) + ": line \"" +
-                                linesOf(excerpt)[static_cast<size_t>(line)] +
-                                "\" is not a line of the recipe, in order");
-        }
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
     }
-    return stray;
+    // `?` starts a line before its values: the text opens with a line break.
+    if (!lines.empty() && lines.front().empty())
+        lines.erase(lines.begin());
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
 }
 
-bool runRecipe(const Recipe& recipe, std::vector<Printed>* printed) {
-    app::section(std::string("Recipe: ") + recipe.title + " (" + recipe.name + ")");
-    printText("Xbase++", textOf(recipe.text));
-    for (const char* excerpt : recipe.excerpts)
-        printText("excerpt", textOf(excerpt));
-    int before = app::failures();
-    recipe.step();
-    bool passed = app::failures() == before;
-    if (passed && printed) {
-        printed->push_back({recipe.name, textOf(recipe.text)});
-        for (const char* excerpt : recipe.excerpts)
-            printed->push_back({recipe.name, textOf(excerpt)});
+namespace {
+
+struct Pipe {
+    HANDLE read = nullptr, write = nullptr;
+    bool open() {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (!CreatePipe(&read, &write, &inherit, 0))
+            return false;
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+        return true;
     }
-    return passed;
+    ~Pipe() {
+        if (read)
+            CloseHandle(read);
+        if (write)
+            CloseHandle(write);
+    }
+    void closeWrite() {
+        CloseHandle(write);
+        write = nullptr;
+    }
+};
+
+} // namespace
+
+Output runProgram(const std::string& interpreter, const std::string& path) {
+    Output out;
+    Pipe stdoutPipe, stderrPipe;
+    if (!stdoutPipe.open() || !stderrPipe.open())
+        return out;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = stdoutPipe.write;
+    start.hStdError = stderrPipe.write;
+    std::string command = "\"" + interpreter + "\" \"" + path + "\"";
+    out.command = command;
+    PROCESS_INFORMATION process = {};
+    out.started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                 nullptr, &start, &process) != 0;
+    stdoutPipe.closeWrite();
+    stderrPipe.closeWrite();
+    if (!out.started)
+        return out;
+    std::thread errors([&] { out.errors = drain(stderrPipe.read); });
+    std::string text = drain(stdoutPipe.read);
+    errors.join();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &out.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    out.lines = linesOf(text);
+    return out;
+}
+
+std::string words(const std::string& line) {
+    std::string out;
+    bool blank = false;
+    for (char c : line) {
+        if (c == ' ' || c == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+bool endedWell(const Output& out) {
+    return app::check(out.started && out.status == 0 && out.errors.empty(),
+                      "the program ran and ended normally, nothing on standard error");
+}
+
+bool printed(const Output& out, const std::vector<std::string>& expected, const std::string& what) {
+    bool same = out.lines.size() == expected.size();
+    for (size_t i = 0; same && i < expected.size(); ++i)
+        same = words(out.lines[i]) == words(expected[i]);
+    if (!same)
+        for (size_t i = 0; i < out.lines.size() || i < expected.size(); ++i)
+            std::printf("      %s C: %s\n",
+                        i < out.lines.size() && i < expected.size() &&
+                                words(out.lines[i]) == words(expected[i])
+                            ? " "
+                            : "!",
+                        i < expected.size() ? expected[i].c_str() : "(no line)");
+    return endedWell(out) & app::check(same, what);
 }
 
 } // namespace cookbook

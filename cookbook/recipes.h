@@ -1,50 +1,68 @@
-// The cookbook's recipes: each an Xbase++ text, as docs/cookbook.md shows it,
-// and its twin, a step that does what the text does through the stand-in
-// runtime and csx.dll against the real Win32 functions, and checks what it
-// got against the same calls made directly in C.
+// The programs the tests run: each recipe of docs/cookbook.md, the docs'
+// other examples, the demo and the csx.ch check, each an Xbase++ program run
+// by the interpreter (prg/) on the stand-in runtime with csx.dll, and its
+// oracle: the same Win32 calls made directly in C, which say what the
+// program must print.
 #ifndef CSX_COOKBOOK_RECIPES_H
 #define CSX_COOKBOOK_RECIPES_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace cookbook {
 
-struct Recipe {
-    const char* name;  // how the command line and the demo pick it
-    const char* title; // the heading in docs/cookbook.md
-    const char* text;  // the Xbase++ text, starting after a newline
-    // Parts of the text quoted elsewhere in docs/: lines of the text, in its order.
-    std::vector<const char*> excerpts;
-    void (*step)(); // the twin; reports through app::check
+// What a program run gave: its exit status, what it printed to standard
+// output as lines (the line break that `?` writes first is not a line), and
+// what it wrote to standard error.
+struct Output {
+    std::string command; // the command line the program was started with
+    bool started = false;
+    unsigned long status = 0;
+    std::vector<std::string> lines;
+    std::string errors;
 };
 
-// Every recipe, in the order of docs/cookbook.md.
-const std::vector<Recipe>& recipes();
-const Recipe* findRecipe(const std::string& name);
+// Runs the program now; an oracle calls it when its C side is ready for it.
+using Run = std::function<Output()>;
 
-// A text as printed and as docs/ must quote it: lines ending in a newline.
-std::string textOf(const char* text);
-
-// Texts that an executed step printed: its recipe and the recipe's excerpts.
-struct Printed {
-    std::string recipe;
-    std::string text;
+struct Program {
+    const char* name; // how the command line picks it
+    const char* path; // from the source root
+    bool quoted;      // docs/ shows it: every region, or the whole file when it has none
+    void (*oracle)(const Run& run);
 };
 
-// Prints the recipe's title and texts and runs its twin; true when every check
-// passed. The texts of a recipe that passed are added to printed.
-bool runRecipe(const Recipe& recipe, std::vector<Printed>* printed);
+// Every program, recipes first in the order of docs/cookbook.md.
+const std::vector<Program>& programs();
+const Program* findProgram(const std::string& name);
 
-// The excerpts whose lines are not lines of their recipe's text, in order; one
-// message each.
-std::vector<std::string> strayExcerpts();
+// Runs the interpreter on the program; the interpreter and the source root
+// are those the command line named.
+Output runProgram(const std::string& interpreter, const std::string& path);
 
-// The recipes, by room.
-extern const Recipe loading, localTime, computerName, service, cursor, version, systemMessage,
-    accelerators, refused;
-extern const Recipe messageWindow, timer, codePages, childWindows, lineDda, foreignThread;
-extern const Recipe environment, readers;
+// A text as lines, as a program's output is read: each line break ends a line,
+// CR before it dropped; a first and a last empty line are no lines.
+std::vector<std::string> linesOf(const std::string& text);
+
+// The line with runs of blanks made one and the ends trimmed: the programs
+// print numbers at Str() widths, the oracles without them.
+std::string words(const std::string& line);
+
+// Checks that the program ended normally and printed exactly these lines,
+// compared as words(); prints both sides where they part.
+bool printed(const Output& out, const std::vector<std::string>& expected, const std::string& what);
+// Checks only that the program ended normally with nothing on standard error.
+bool endedWell(const Output& out);
+
+// The oracles, by room.
+void loading(const Run&), localTime(const Run&), computerName(const Run&), service(const Run&),
+    cursor(const Run&), version(const Run&), accelerators(const Run&), systemMessage(const Run&),
+    refused(const Run&), signedMembers(const Run&), wideMembers(const Run&), words16(const Run&);
+void messageWindow(const Run&), timer(const Run&), codePages(const Run&),
+    childWindows(const Run&), lineDda(const Run&), foreignThread(const Run&);
+void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChars(const Run&);
+void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&);
 
 } // namespace cookbook
 

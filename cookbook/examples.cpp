@@ -1,0 +1,138 @@
+// Oracles of the programs beside the recipes: the docs' loading examples,
+// the descriptor helpers, the csx.ch check and the demo.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cookbook/app.h"
+#include "cookbook/recipes.h"
+#include "structs/descriptor.h"
+
+namespace cookbook {
+
+using app::shown;
+
+void loadCheck(const Run& run) {
+    printed(run(), {shown(0xFFFE)}, "csx.dll loaded: WORDOF( -2 ) is the low 16 bits of -2");
+}
+
+void descriptorRows(const Run& run) {
+    printed(run(), {".T.", ".T.", ".T.", ".T."},
+            "the flags of a string copy, a value cell and a number, and member 2's offset");
+}
+
+// ---- csx.ch ----
+
+namespace {
+
+std::string n(unsigned long v) {
+    return shown(static_cast<double>(v));
+}
+
+std::string codeLine(long code) {
+    return "code " + shown(static_cast<double>(code)) + " .T. .T. .T.";
+}
+
+} // namespace
+
+void header(const Run& run) {
+    using namespace csx;
+    // Each constant as the library defines it, and what the library did with it.
+    std::vector<std::string> expected = {
+        "CSX_TYPE_NUMERIC " + n(XPP_NUMERIC) + " " + n(XPP_NUMERIC),
+        "CSX_TYPE_LOGICAL " + n(XPP_LOGICAL) + " " + n(XPP_LOGICAL),
+        "CSX_TYPE_CHARACTER " + n(XPP_CHARACTER) + " " + n(XPP_CHARACTER),
+        "CSX_MEMBER_CELL " + n(CELL_MARKER) + " " + n(CELL_MARKER),
+        "CSX_MEMBER_COPY " + n(COPY_MARKER) + " " + n(COPY_MARKER),
+        "CSX_TYPE_ARRAY " + n(XPP_ARRAY) + " .F.",
+        "CSX_POINTER_SIZE " + n(WORD_BYTES) + " " + n(WORD_BYTES),
+        "CSX_FLAGS " + n(MEMBER_FLAGS) + " " + n(XPP_NUMERIC),
+        "CSX_LENGTH " + n(MEMBER_LENGTH) + " 3",
+        "CSX_HOLDER " + n(HOLDER) + " 0 .T.",
+        "CSX_HEADER " + n(HEADER_ROW) + " " + n(IMAGE) + " 19",
+        "CSX_ROWCOUNTER " + n(ROW_COUNTER) + " 6"};
+    // The codes callbacks.md lists; each selects a trampoline, its neighbours none.
+    for (long code : {100L, 200L, 401L, 402L, 403L, 404L, 405L, 406L, 407L, 408L, 409L, 410L})
+        expected.push_back(codeLine(code));
+    printed(run(), expected, "every constant of csx.ch is the library's own");
+}
+
+// ---- The demo ----
+
+namespace {
+
+bool sameDay(const std::string& line, const SYSTEMTIME& t) {
+    char want[96];
+    std::snprintf(want, sizeof want, "year %u month %u day %u time %u %u", t.wYear, t.wMonth,
+                  t.wDay, t.wHour, t.wMinute);
+    return words(line) == want;
+}
+
+// The SYSTEMTIME the demo's hex dump shows, as C lays it out.
+std::string hexOf(const SYSTEMTIME& t) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&t);
+    std::string hex;
+    char two[3];
+    for (size_t i = 0; i < sizeof t; ++i) {
+        std::snprintf(two, sizeof two, "%02x", bytes[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+size_t environmentEntries() {
+    auto crtEnviron = app::dllFunction<char***(__cdecl*)()>("msvcrt.dll", "__p__environ");
+    size_t count = 0;
+    bool demo = false;
+    for (char** e = crtEnviron ? *crtEnviron() : nullptr; e && *e; ++e, ++count)
+        demo = demo || std::strcmp(*e, "CSX_DEMO=csx") == 0;
+    return demo ? count : count + 1;
+}
+
+int codePageCount = 0;
+
+BOOL CALLBACK countCodePage(LPSTR) {
+    ++codePageCount;
+    return TRUE;
+}
+
+} // namespace
+
+void demo(const Run& run) {
+    SYSTEMTIME early, late;
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    DWORD size = sizeof name;
+    GetComputerNameA(name, &size);
+    codePageCount = 0;
+    EnumSystemCodePagesA(countCodePage, CP_INSTALLED);
+    GetLocalTime(&early);
+    Output out = run();
+    GetLocalTime(&late);
+    if (!endedWell(out) || !app::check(out.lines.size() == 8, "eight lines"))
+        return;
+    const std::vector<std::string>& l = out.lines;
+    // Milliseconds and seconds differ between the program's reading and C's.
+    bool time = (sameDay(l[2], early) && l[1].find(hexOf(early).substr(0, 8)) != std::string::npos) ||
+                (sameDay(l[2], late) && l[1].find(hexOf(late).substr(0, 8)) != std::string::npos);
+    app::check(time, "1. the date and time GetLocalTime gives C, in the image and split");
+    std::string nm = name, len = shown(static_cast<double>(size));
+    app::check(words(l[3]) == "2. GetComputerNameA .T. " + nm + " " + len &&
+                   words(l[4]) == "cName " + nm + " nSize " + len + " copy 64 bytes",
+               "2. the name and length GetComputerNameA gives C, through the copy and the cell");
+    app::check(words(l[5]) == "3. EnumSystemCodePagesA .T. " +
+                                  shown(static_cast<double>(codePageCount)) +
+                                  " code pages, 437: .T. 1252: .T.",
+               "3. as many code pages as a C procedure sees, 437 and 1252 among them");
+    app::check(words(l[6]) == "4. _environ " + shown(static_cast<double>(environmentEntries())) +
+                                  " entries, CSX_DEMO=csx among them: .T.",
+               "4. as many entries as C walks, CSX_DEMO=csx among them");
+    app::check(words(l[7]) == "STRINGOF( nEntry, 8 ) CSX_DEMO BYTEOF " + shown('C') + " WORDOF " +
+                                  shown('C' + 256 * 'S'),
+               "   the readers on the entry's bytes, as C reads them");
+}
+
+} // namespace cookbook
