@@ -190,7 +190,7 @@ Val padded(const Args& a, const char* fn, bool onLeft) {
     std::string fill = given(a, 2) ? textArg(a, 2, fn) : " ";
     char c = fill.empty() ? ' ' : fill[0];
     if (s.size() >= n)
-        return makeText(onLeft ? s.substr(s.size() - n) : s.substr(0, n));
+        return makeText(s.substr(0, n));
     std::string pad(n - s.size(), c);
     return makeText(onLeft ? pad + s : s + pad);
 }

@@ -510,11 +510,11 @@ Val callStandard(const Builtin& b, XppParamList list) {
     for (int i = 1; i <= count; ++i) {
         int ref = 0;
         ContainerHandle h = __conParam(list, i, &ref);
-        if (!ref)
-            owned.emplace_back(h);
         if (ref && !b.refs)
             fail(run->place, std::string(b.name) + "() takes no argument by reference (@)");
-        args.push_back(Arg{h ? h : (owned.emplace_back(), owned.back().handle()), ref != 0});
+        if (!ref)
+            owned.emplace_back(h ? h : __conNew(0));
+        args.push_back(Arg{ref ? h : owned.back().handle(), ref != 0});
     }
     return b.run(args);
 }

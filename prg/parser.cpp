@@ -282,14 +282,13 @@ class Parser {
     Node bodyUntil(std::initializer_list<const char*> words, const char* opener, const Where& at) {
         nextLine();
         Node body = statements();
-        bool found = false;
-        for (const char* w : words)
-            found = found || (row_ < lines_.size() && lineStartsWith(w));
-        if (!found)
-            fail(row_ < lines_.size() ? line().at : at,
-                 std::string(opener) + " of line " + std::to_string(at.line) + " is not closed");
-        pos_ = 0;
-        return body;
+        for (const char* w : words) {
+            if (row_ < lines_.size() && lineStartsWith(w)) {
+                pos_ = 0;
+                return body;
+            }
+        }
+        fail(at, std::string(opener) + " without " + *(words.end() - 1));
     }
 
     Node ifStatement(const Where& at) {

@@ -57,15 +57,20 @@ bool isNumber(ContainerHandle h) {
 }
 
 // The runtime tells the two numerics apart only in how it describes them.
+// Its integers hold 32 bits, so a whole number beyond them (an unsigned
+// 32-bit value, say) is floating there but still counts as an integer.
 bool isReal(ContainerHandle h) {
     if (!isNumber(h))
         return false;
     char text[64];
     xhDescribe(h, text, sizeof text);
+    bool digits = true;
     for (const char* p = text; *p; ++p)
-        if (*p != '-' && (*p < '0' || *p > '9'))
-            return true;
-    return false;
+        digits = digits && (*p == '-' || (*p >= '0' && *p <= '9'));
+    if (digits)
+        return false;
+    double d = numberOf(h);
+    return !(d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15);
 }
 
 double numberOf(ContainerHandle h) {
