@@ -1,0 +1,20 @@
+#include "prg/run.h"
+
+#include "prg/eval.h"
+#include "prg/parser.h"
+#include "prg/preprocess.h"
+
+namespace prg {
+
+int runFile(const Options& options, std::ostream& out, std::ostream& err) {
+    Program program;
+    try {
+        program = parse(options.file, preprocess(options.file, options.includeDirs));
+    } catch (const Error& e) {
+        err << e.at.file << "(" << e.at.line << "): error: " << e.text << std::endl;
+        return 1;
+    }
+    return execute(program, options.args, out, err);
+}
+
+} // namespace prg
