@@ -16,8 +16,8 @@ using Lines = std::vector<std::string>;
 
 struct Block {
     std::string file;
-    int line = 0;        // the line after the opening fence, from 1
-    std::string before;  // the line right before the fence
+    int line = 0;       // the line after the opening fence, from 1
+    std::string before; // the line right before the fence
     Lines text;
 };
 
@@ -73,8 +73,8 @@ std::vector<Block> xbaseBlocks(const std::string& file, const Lines& lines) {
 
 struct Program {
     bool read = false;
-    std::string error;                // a marker out of place, said once
-    Lines whole;                      // without marker lines
+    std::string error; // a marker out of place, said once
+    Lines whole;       // without marker lines
     std::map<std::string, Lines> regions;
 };
 
@@ -165,7 +165,8 @@ struct Checker {
              "this ```xbase block is not the text of " + source);
         std::printf("    docs:    %s\n",
                     same < b.text.size() ? b.text[same].c_str() : "(the block ends)");
-        std::printf("    program: %s\n", same < want.size() ? want[same].c_str() : "(the text ends)");
+        std::printf("    program: %s\n",
+                    same < want.size() ? want[same].c_str() : "(the text ends)");
     }
 
     void block(const Block& b) {

@@ -18,10 +18,10 @@
 namespace cookbook {
 
 struct DocsCheck {
-    std::string root;                 // the source root the paths start from
-    std::vector<std::string> docs;    // .md files, or folders of them
-    std::vector<std::string> run;     // the programs the tests run
-    std::vector<std::string> shown;   // of those, the ones docs/ must quote
+    std::string root;               // the source root the paths start from
+    std::vector<std::string> docs;  // .md files, or folders of them
+    std::vector<std::string> run;   // the programs the tests run
+    std::vector<std::string> shown; // of those, the ones docs/ must quote
 };
 
 // Prints every failure with its file and line; returns how many there were,

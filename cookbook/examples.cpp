@@ -65,11 +65,15 @@ void header(const Run& run) {
 
 namespace {
 
+bool same(const std::string& line, const std::string& expected) {
+    return words(line) == words(expected);
+}
+
 bool sameDay(const std::string& line, const SYSTEMTIME& t) {
     char want[96];
     std::snprintf(want, sizeof want, "year %u month %u day %u time %u %u", t.wYear, t.wMonth,
                   t.wDay, t.wHour, t.wMinute);
-    return words(line) == want;
+    return same(line, want);
 }
 
 // The SYSTEMTIME the demo's hex dump shows, as C lays it out.
@@ -116,22 +120,23 @@ void demo(const Run& run) {
         return;
     const std::vector<std::string>& l = out.lines;
     // Milliseconds and seconds differ between the program's reading and C's.
-    bool time = (sameDay(l[2], early) && l[1].find(hexOf(early).substr(0, 8)) != std::string::npos) ||
-                (sameDay(l[2], late) && l[1].find(hexOf(late).substr(0, 8)) != std::string::npos);
+    bool time =
+        (sameDay(l[2], early) && l[1].find(hexOf(early).substr(0, 8)) != std::string::npos) ||
+        (sameDay(l[2], late) && l[1].find(hexOf(late).substr(0, 8)) != std::string::npos);
     app::check(time, "1. the date and time GetLocalTime gives C, in the image and split");
     std::string nm = name, len = shown(static_cast<double>(size));
-    app::check(words(l[3]) == "2. GetComputerNameA .T. " + nm + " " + len &&
-                   words(l[4]) == "cName " + nm + " nSize " + len + " copy 64 bytes",
+    app::check(same(l[3], "2. GetComputerNameA .T. " + nm + " " + len) &&
+                   same(l[4], "cName " + nm + " nSize " + len + " copy 64 bytes"),
                "2. the name and length GetComputerNameA gives C, through the copy and the cell");
-    app::check(words(l[5]) == "3. EnumSystemCodePagesA .T. " +
-                                  shown(static_cast<double>(codePageCount)) +
-                                  " code pages, 437: .T. 1252: .T.",
+    app::check(same(l[5], "3. EnumSystemCodePagesA .T. " +
+                              shown(static_cast<double>(codePageCount)) +
+                              " code pages, 437: .T. 1252: .T."),
                "3. as many code pages as a C procedure sees, 437 and 1252 among them");
-    app::check(words(l[6]) == "4. _environ " + shown(static_cast<double>(environmentEntries())) +
-                                  " entries, CSX_DEMO=csx among them: .T.",
+    app::check(same(l[6], "4. _environ " + shown(static_cast<double>(environmentEntries())) +
+                              " entries, CSX_DEMO=csx among them: .T."),
                "4. as many entries as C walks, CSX_DEMO=csx among them");
-    app::check(words(l[7]) == "STRINGOF( nEntry, 8 ) CSX_DEMO BYTEOF " + shown('C') + " WORDOF " +
-                                  shown('C' + 256 * 'S'),
+    app::check(same(l[7], "STRINGOF( nEntry, 8 ) CSX_DEMO BYTEOF " + shown('C') + " WORDOF " +
+                              shown('C' + 256 * 'S')),
                "   the readers on the entry's bytes, as C reads them");
 }
 

@@ -60,7 +60,8 @@ void cMemory(const Run& run) {
     std::memcpy(&raw, memory + 16, 4);
     bool freed = LocalFree(memory) == nullptr;
     printed(run(),
-            {shown(length), upper, shown(static_cast<double>(raw)) + " -5", freed ? "0" : "(LocalFree failed in C)"},
+            {shown(length), upper, shown(static_cast<double>(raw)) + " -5",
+             freed ? "0" : "(LocalFree failed in C)"},
             "what lstrlenA, CharUpperA and LocalFree give C on the same bytes");
 }
 

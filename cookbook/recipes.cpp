@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "cookbook/app.h"
@@ -122,8 +124,8 @@ Output runProgram(const std::string& interpreter, const std::string& path) {
     std::string command = "\"" + interpreter + "\" \"" + path + "\"";
     out.command = command;
     PROCESS_INFORMATION process = {};
-    out.started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                 nullptr, &start, &process) != 0;
+    out.started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &start, &process) != 0;
     stdoutPipe.closeWrite();
     stderrPipe.closeWrite();
     if (!out.started)
@@ -139,19 +141,25 @@ Output runProgram(const std::string& interpreter, const std::string& path) {
     return out;
 }
 
+namespace {
+
+// A token that is a number, written as the oracles write numbers: "7.00" and
+// "7" are the same value, printed at different decimals.
+std::string asNumber(const std::string& token) {
+    char* end = nullptr;
+    double n = std::strtod(token.c_str(), &end);
+    bool number = !token.empty() && end == token.c_str() + token.size() &&
+                  token.find_first_not_of("+-.0123456789") == std::string::npos;
+    return number ? app::shown(n) : token;
+}
+
+} // namespace
+
 std::string words(const std::string& line) {
-    std::string out;
-    bool blank = false;
-    for (char c : line) {
-        if (c == ' ' || c == '\t') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank)
-            out += ' ';
-        blank = false;
-        out += c;
-    }
+    std::istringstream in(line);
+    std::string out, token;
+    while (in >> token)
+        out += (out.empty() ? "" : " ") + asNumber(token);
     return out;
 }
 

@@ -45,8 +45,9 @@ Output runProgram(const std::string& interpreter, const std::string& path);
 // CR before it dropped; a first and a last empty line are no lines.
 std::vector<std::string> linesOf(const std::string& text);
 
-// The line with runs of blanks made one and the ends trimmed: the programs
-// print numbers at Str() widths, the oracles without them.
+// The line with runs of blanks made one, the ends trimmed and each number
+// written as the oracles write it: the programs print numbers at Str()
+// widths and with the decimals the runtime gives them, the oracles without.
 std::string words(const std::string& line);
 
 // Checks that the program ended normally and printed exactly these lines,
@@ -59,8 +60,8 @@ bool endedWell(const Output& out);
 void loading(const Run&), localTime(const Run&), computerName(const Run&), service(const Run&),
     cursor(const Run&), version(const Run&), accelerators(const Run&), systemMessage(const Run&),
     refused(const Run&), signedMembers(const Run&), wideMembers(const Run&), words16(const Run&);
-void messageWindow(const Run&), timer(const Run&), codePages(const Run&),
-    childWindows(const Run&), lineDda(const Run&), foreignThread(const Run&);
+void messageWindow(const Run&), timer(const Run&), codePages(const Run&), childWindows(const Run&),
+    lineDda(const Run&), foreignThread(const Run&);
 void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChars(const Run&);
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&);
 

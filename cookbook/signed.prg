@@ -29,18 +29,18 @@ PROCEDURE SignedMembers()
    cDest := CSACCESS( aDest )
    nResult := DllCall( "OLEAUT32.DLL", DLL_STDCALL, "VariantChangeType", @cDest, ;
                        CSACCESS( NewVariant( VT_I4, -1234 ) ), 0, VT_I2 )
-   nType  := CSEXTRACT( aDest, cDest )  // -> 2: VT_I2
+   nType  := WORDOF( CSEXTRACT( aDest, cDest ) )   // vt, the low WORD: C may set wReserved1
    CSEXTRACT( aDest )
-   nValue := CSEXTRACT( aDest )         // -> 64302: C wrote 2 bytes, the high ones stayed 0
+   nValue := CSEXTRACT( aDest )         // iVal in the low 16 bits; C leaves the rest undefined
    CSEXTRACT( aDest )
-   ? nResult, nType, nValue, ShortOf( nValue ), Bin2I( CSEXVALUE( cDest, 9, 2 ) )
-                                        // -> 0 2 64302 -1234 -1234: the SHORT, read signed
+   ? nResult, nType, ShortOf( nValue ), Bin2I( CSEXVALUE( cDest, 9, 2 ) )
+                                        // -> 0 2 -1234 -1234: the SHORT, read signed twice
 
    aDest := NewVariant( 0, 0 )
    cDest := CSACCESS( aDest )
    nResult := DllCall( "OLEAUT32.DLL", DLL_STDCALL, "VariantChangeType", @cDest, ;
                        CSACCESS( NewVariant( VT_I2, -1234 ) ), 0, VT_I4 )
-   nType  := CSEXTRACT( aDest, cDest )  // -> 3: VT_I4
+   nType  := WORDOF( CSEXTRACT( aDest, cDest ) )   // -> 3: VT_I4
    CSEXTRACT( aDest )
    nValue := CSEXTRACT( aDest )         // -> -1234: CSEXTRACT reads a LONG signed
    CSEXTRACT( aDest )

@@ -101,7 +101,8 @@ void cursor(const Run& run) {
     HICON made = CreateIconIndirect(&info);
     ICONINFO back = {TRUE, 0, 0, nullptr, nullptr};
     bool got = made && GetIconInfo(made, &back);
-    std::string expected = line(app::logical(back.fIcon != 0), number(back.xHotspot), number(back.yHotspot));
+    std::string expected =
+        line(app::logical(back.fIcon != 0), number(back.xHotspot), number(back.yHotspot));
     for (HBITMAP b : {back.hbmMask, back.hbmColor, mask})
         if (b)
             DeleteObject(b);
@@ -146,10 +147,9 @@ void accelerators(const Run& run) {
 
 void systemMessage(const Run& run) {
     char* text = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, ERROR_FILE_NOT_FOUND, 0,
-                                  reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = length ? std::string(text, length) : "";
     bool freed = text && LocalFree(text) == nullptr;
     if (!app::check(length > 0 && freed, "FormatMessageA allocated the text, LocalFree freed it"))
@@ -180,12 +180,6 @@ VARIANT variantOf(VARTYPE type, int32_t value) {
     return v;
 }
 
-uint32_t at8(const VARIANT& v) {
-    uint32_t raw;
-    std::memcpy(&raw, reinterpret_cast<const char*>(&v) + 8, 4);
-    return raw;
-}
-
 struct Converted {
     HRESULT result;
     VARIANT v;
@@ -204,8 +198,8 @@ void signedMembers(const Run& run) {
     Converted toShort = convert(variantOf(VT_I4, -1234), VT_I2);
     Converted toLong = convert(variantOf(VT_I2, -1234), VT_I4);
     printed(run(),
-            {line(number(toShort.result), number(toShort.v.vt), app::signed32(at8(toShort.v)),
-                  number(toShort.v.iVal), number(toShort.v.iVal)),
+            {line(number(toShort.result), number(toShort.v.vt), number(toShort.v.iVal),
+                  number(toShort.v.iVal)),
              line(number(toLong.result), number(toLong.v.vt), number(toLong.v.lVal),
                   number(static_cast<uint32_t>(toLong.v.lVal)))},
             "the SHORT and the LONG VariantChangeType writes for C, read signed");
@@ -251,8 +245,8 @@ void words16(const Run& run) {
     for (const Value& v : values)
         expected.push_back(line(number(v.shown), number(LOWORD(v.bits)), number(HIWORD(v.bits))));
     // The idiom the recipe warns of: Int() truncates toward zero before WORDOF.
-    expected.push_back(number(static_cast<uint16_t>(static_cast<int32_t>(
-        std::trunc(-2147483647.0 / 65536.0)))));
+    expected.push_back(
+        number(static_cast<uint16_t>(static_cast<int32_t>(std::trunc(-2147483647.0 / 65536.0)))));
     printed(run(), expected, "LOWORD and HIWORD of every value as C splits its 32 bits");
 }
 

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the demo: an Xbase++-style program using csx.dll under Wine.
+# Builds everything and runs the demo, demo/demo.prg: an Xbase++ program using
+# csx.dll, run by the interpreter on the stand-in runtime under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/build.sh
-cd build/bin
-wine csx_demo.exe
+exec bash scripts/run.sh demo/demo.prg

@@ -3,12 +3,12 @@
 # what a developer gets: exactly the expected files, checksums that hold, a
 # csx.dll that imports only the runtime and Windows, exports the thirteen
 # operations, carries no debug information or build path and has the project's
-# version resource, and the demo running on it.
+# version resource, and the demo program running on it.
 #   package_test.sh OBJDUMP SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
-# BIN is the test build's bin/: the stand-in XPPRT1.dll, csx_demo.exe and
-# test_version.exe come from there. RUNTIME_NAMES lists the runtime's names,
-# one a line, as the build read them from runtime/xpprt1.def. EMULATOR runs
-# Windows programs (Wine), if needed.
+# BIN is the test build's bin/: the stand-in XPPRT1.dll, the interpreter prg.exe
+# and test_version.exe come from there; the demo program from SOURCE.
+# RUNTIME_NAMES lists the runtime's names, one a line, as the build read them
+# from runtime/xpprt1.def. EMULATOR runs Windows programs (Wine), if needed.
 set -euo pipefail
 objdump=$1 source=$2 bin=$3 scratch=$4 version=$5 names=$6
 shift 6
@@ -84,10 +84,10 @@ expect "the runtime functions docs/installing.md lists" "$runtime" \
         "$package/docs/installing.md" | LC_ALL=C sort)"
 
 # The packaged csx.dll beside the stand-in runtime, as the demo's folder.
-cp "$dll" "$bin/XPPRT1.dll" "$bin/csx_demo.exe" "$bin/test_version.exe" "$scratch/run/"
+cp "$dll" "$bin/XPPRT1.dll" "$bin/prg.exe" "$bin/test_version.exe" "$scratch/run/"
 (cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} test_version.exe >version.log 2>&1) ||
     { cat "$scratch/run/version.log"; fail "the packaged csx.dll's version resource"; }
-(cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} csx_demo.exe >demo.log 2>&1) ||
+(cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} prg.exe "$source/demo/demo.prg" >demo.log 2>&1) ||
     { cat "$scratch/run/demo.log"; fail "the demo on the packaged csx.dll"; }
 
 if [ "$failures" != 0 ]; then
