@@ -178,7 +178,7 @@ struct Checker {
         }
         if (!comment(b.before, "program:", &named) || named.empty()) {
             fail(where, "the line before this ```xbase block names no program "
-                        "(<!-- program: PATH [REGION] -->) and says of no reason it is not run");
+                        "(<!-- program: PATH [REGION] -->) and gives no reason it is not run");
             return;
         }
         size_t space = named.find(' ');
