@@ -59,7 +59,8 @@ struct Node {
 };
 
 struct Function {
-    std::string name; // as written
+    std::string name;    // as written
+    std::string runtime; // the name the runtime knows it by
     bool procedure = false;
     Where at;
     int params = 0;

@@ -530,8 +530,8 @@ void registerAll(const Program& program) {
         for (const Builtin& b : standardFunctions())
             if (upper(f->name) == upper(b.name))
                 fail(f->at, f->name + " is the name of a standard function");
-        xhRegisterFunction(f->name.c_str(), functionThunk, f.get());
-        run->registered.push_back(f->name);
+        xhRegisterFunction(f->runtime.c_str(), functionThunk, f.get());
+        run->registered.push_back(f->runtime);
     }
 }
 
@@ -555,7 +555,7 @@ void start(const Program& program, const std::vector<std::string>& args) {
         list.push_back(Arg{values.back().handle(), false});
     }
     run->place = entry(program).at;
-    callByName(entry(program).name, list);
+    callByName(entry(program).runtime, list);
     checkPending();
 }
 

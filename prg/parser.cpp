@@ -21,6 +21,10 @@ const char* const REFUSED_WORDS[] = {
 const char* const BLOCK_ENDS[] = {"ENDIF", "ELSE",      "ELSEIF",  "ENDDO",    "NEXT",
                                   "CASE",  "OTHERWISE", "ENDCASE", "FUNCTION", "PROCEDURE"};
 
+// A STATIC FUNCTION is visible only in its file: the runtime knows it by a
+// name no call by name from C can spell.
+const char* const FILE_ONLY = "@file";
+
 struct Scope {
     std::map<std::string, int> slots; // upper-case names
     int count = 0;
@@ -55,7 +59,18 @@ class Parser {
         if (program_.functions.empty())
             fail(Where{file_, lines_.empty() ? 1 : lines_.back().at.line},
                  "the program has no FUNCTION or PROCEDURE");
+        for (auto& f : program_.functions)
+            callFileOnly(f->body);
+        callFileOnly(program_.staticInits);
         return std::move(program_);
+    }
+
+    // Calls of a STATIC FUNCTION reach it by the name the runtime knows.
+    void callFileOnly(Node& n) {
+        if (n.op == Op::Call && fileOnly_.count(upper(n.text)))
+            n.text += FILE_ONLY;
+        for (Node& k : n.kids)
+            callFileOnly(k);
     }
 
   private:
@@ -124,19 +139,25 @@ class Parser {
         for (const char* w : BLOCK_ENDS)
             if (lineStartsWith(w))
                 return true;
-        return false;
+        return startsStaticRoutine();
+    }
+    bool startsStaticRoutine() const {
+        const std::vector<Token>& t = line().tokens;
+        return lineStartsWith("STATIC") && t.size() > 1 && t[1].kind == Token::Name &&
+               (upper(t[1].text) == "FUNCTION" || upper(t[1].text) == "PROCEDURE");
+    }
+    bool startsRoutine() const {
+        return lineStartsWith("FUNCTION") || lineStartsWith("PROCEDURE") || startsStaticRoutine();
     }
 
     // ---- top level
     void topLevel() {
         pos_ = 0;
-        if (isWord("FUNCTION") || isWord("PROCEDURE"))
+        if (startsRoutine())
             return function();
         if (isWord("STATIC") && !program_.functions.empty())
             fail(here(), "a file-wide STATIC must come before the first FUNCTION or PROCEDURE");
         if (takeWord("STATIC")) {
-            if (isWord("FUNCTION") || isWord("PROCEDURE"))
-                unsupported(here(), "STATIC " + upper(cur().text));
             declareStatics(fileStatics_);
             return nextLine();
         }
@@ -146,10 +167,14 @@ class Parser {
 
     void function() {
         auto f = std::make_unique<Function>();
+        bool fileOnly = takeWord("STATIC");
         f->procedure = upper(cur().text) == "PROCEDURE";
         ++pos_;
         f->at = here();
         f->name = name();
+        f->runtime = fileOnly ? f->name + FILE_ONLY : f->name;
+        if (fileOnly)
+            fileOnly_.insert(upper(f->name));
         if (!defined_.insert(upper(f->name)).second)
             fail(f->at, f->name + " is defined twice");
         scope_ = Scope();
@@ -161,7 +186,7 @@ class Parser {
         declarations_ = true;
         f->body = statements();
         f->slots = scope_.count;
-        if (row_ < lines_.size() && !lineStartsWith("FUNCTION") && !lineStartsWith("PROCEDURE"))
+        if (row_ < lines_.size() && !startsRoutine())
             fail(line().at, "unexpected " + line().tokens[0].text);
         program_.functions.push_back(std::move(f));
     }
@@ -703,6 +728,7 @@ class Parser {
     Scope fileStatics_;
     std::vector<Scope> blocks_;
     std::set<std::string> defined_;
+    std::set<std::string> fileOnly_;
     bool declarations_ = true;
     bool staticOnly_ = false;
     int loops_ = 0;

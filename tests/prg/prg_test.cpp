@@ -265,6 +265,17 @@ RETURN NIL
 FUNCTION Factorial( n )
 RETURN IIf( n <= 1, 1, n * Factorial( n - 1 ) ))",
      "\n   3628800"},
+    {"static_function", R"(
+PROCEDURE Main()
+   ? Twice( 4 ), Twice( Twice( 1 ) )
+RETURN
+
+STATIC FUNCTION Twice( n )
+RETURN n * 2
+
+STATIC PROCEDURE Unused()
+RETURN)",
+     "\n         8          4"},
     {"first_routine_without_main", R"(
 PROCEDURE Start()
    ? "started"
@@ -414,7 +425,6 @@ const Refused REFUSED[] = {
     {"error_reached_through_csx",
      "PROCEDURE Main()\n   LOCAL n := DllLoad( \"csx.dll\" )\n   ? CSEXVALUE( 1, 2, 3 )\nRETURN", 3,
      "SubStr(): argument 1 must be a character string"},
-    {"static_function", "STATIC FUNCTION F()\nRETURN 1", 1, "not supported here: STATIC FUNCTION"},
     {"static_init_local", "PROCEDURE Main()\n   LOCAL n := 1\n   STATIC s := n\nRETURN", 3,
      "a STATIC initialiser cannot use the LOCAL n"},
 };

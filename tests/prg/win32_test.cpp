@@ -105,6 +105,23 @@ RETURN 1)"));
               o.out);
 }
 
+// docs/installing.md: the runtime cannot find a STATIC FUNCTION by name, so
+// a trampoline naming one calls nothing and gives C 0.
+TEST_F(Win32, StaticFunctionIsNotFoundByName) {
+    prgtest::Outcome o = runText(program("STATIC snCalls := 0\n", R"(
+PROCEDURE Main()
+   snCsx := DllLoad( "csx.dll" )
+   DllCall( "KERNEL32.DLL", DLL_STDCALL, "EnumSystemCodePagesA", CSCALLBACK( "Hidden", CSX_CB_ULONG1 ), 1 )
+   ? snCalls, Hidden( 0 ), snCalls
+RETURN
+
+STATIC FUNCTION Hidden( nString )
+   snCalls++
+RETURN 1)"));
+    EXPECT_EQ("", o.err);
+    EXPECT_EQ("\n         0          1          1", o.out);
+}
+
 // The callback's error is reported at its line; C got 0, so the
 // enumeration stopped after the first call.
 TEST_F(Win32, ErrorInACallbackStopsAtItsLine) {
