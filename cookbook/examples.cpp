@@ -25,6 +25,12 @@ void descriptorRows(const Run& run) {
             "the flags of a string copy, a value cell and a number, and member 2's offset");
 }
 
+// The callback name ends at its first zero byte, as the C string it becomes.
+void zeroName(const Run& run) {
+    printed(run(), {".T. 1", "0", "1"},
+            "\"Found\" + Chr( 0 ) + \"x\" calls Found; Chr( 0 ) + \"Found\" clears the name");
+}
+
 // ---- csx.ch ----
 
 namespace {

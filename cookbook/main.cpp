@@ -60,8 +60,8 @@ cookbook::Output shownRun(const Options& o, const cookbook::Program& p) {
         app::note("cannot start " + out.command);
     for (const std::string& line : out.lines)
         std::printf("      | %s\n", line.c_str());
-    if (!out.errors.empty())
-        std::printf("      standard error: %s", out.errors.c_str());
+    // As it came, at the start of a line, for the test script to read.
+    std::fputs(out.errors.c_str(), stderr);
     if (out.status != 0)
         app::note("exit status " + std::to_string(out.status));
     return out;

@@ -38,6 +38,7 @@ const std::vector<Program>& programs() {
         {"installing", "docs/examples/installing.prg", true, loadCheck},
         {"package", "docs/examples/package.prg", true, loadCheck},
         {"descriptor", "docs/examples/descriptor.prg", true, descriptorRows},
+        {"zeroname", "docs/examples/zeroname.prg", true, zeroName},
         {"header", "tests/cookbook/header.prg", false, header},
         {"demo", "demo/demo.prg", false, demo}};
     return all;
@@ -163,9 +164,13 @@ std::string words(const std::string& line) {
     return out;
 }
 
+// Standard error also carries what the runtime and Wine report (guard pages,
+// heap checking), which the test script reads; an error of the program is
+// the interpreter's "FILE(LINE): error: TEXT".
 bool endedWell(const Output& out) {
-    return app::check(out.started && out.status == 0 && out.errors.empty(),
-                      "the program ran and ended normally, nothing on standard error");
+    return app::check(out.started && out.status == 0 &&
+                          out.errors.find("): error: ") == std::string::npos,
+                      "the program ran and ended normally, with no error");
 }
 
 bool printed(const Output& out, const std::vector<std::string>& expected, const std::string& what) {
