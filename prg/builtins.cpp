@@ -572,7 +572,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"Bin2F", 1, 1, false, bin2f},
         {"DllLoad", 1, 3, false, dllLoad},
         {"DllUnload", 1, 1, false, dllUnload},
-        {"DllCall", 3, 3 + MAX_DLL_ARGUMENTS, true, dllCall},
+        {"DllCall", 3, MANY, true, dllCall},
     };
     return table;
 }

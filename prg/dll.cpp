@@ -234,6 +234,9 @@ Val dllUnload(const Args& a) {
 }
 
 Val dllCall(const Args& a) {
+    if (a.size() > 3 + MAX_DLL_ARGUMENTS)
+        fail(place(), "DllCall(): at most " + std::to_string(MAX_DLL_ARGUMENTS) +
+                          " arguments go to a DLL function, not " + std::to_string(a.size() - 3));
     for (size_t i = 0; i < 3; ++i)
         if (a[i].ref)
             argumentError(i, "DllCall", "given by value");

@@ -57,7 +57,6 @@ struct Closure {
 enum class Flow { Next, Exit, Loop, Return };
 
 struct Run {
-    const Program* program = nullptr;
     std::ostream* out = nullptr;
     std::vector<Cell> statics;
     std::vector<std::unique_ptr<Closure>> closures;
@@ -622,7 +621,6 @@ Val callByName(const std::string& name, const std::vector<Arg>& args) {
 int execute(const Program& program, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     Run state;
-    state.program = &program;
     state.out = &out;
     state.thread = GetCurrentThreadId();
     run = &state;

@@ -422,6 +422,11 @@ const Refused REFUSED[] = {
     {"error_in_block",
      "PROCEDURE Main()\n   LOCAL b := {| x | x + 1 }\n   Eval( b, \"a\" )\nRETURN", 2,
      "wrong operand types for '+': C and N"},
+    {"too_many_dll_arguments",
+     "#include \"dll.ch\"\nPROCEDURE Main()\n   DllCall( \"KERNEL32.DLL\", DLL_STDCALL, "
+     "\"lstrlenA\", "
+     "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 )\nRETURN",
+     3, "DllCall(): at most 16 arguments go to a DLL function, not 17"},
     {"error_reached_through_csx",
      "PROCEDURE Main()\n   LOCAL n := DllLoad( \"csx.dll\" )\n   ? CSEXVALUE( 1, 2, 3 )\nRETURN", 3,
      "SubStr(): argument 1 must be a character string"},
