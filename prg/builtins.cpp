@@ -246,9 +246,7 @@ Val round(const Args& a) {
     long long d = wholeArg(a, 1, "Round");
     if (d < -15 || d > 15)
         argumentError(1, "Round", "-15 to 15");
-    double scale = std::pow(10.0, static_cast<double>(d));
-    double r = std::round(n * scale) / scale;
-    return makeNumber(r == 0 ? 0 : r, d > 0);
+    return makeNumber(roundTo(n, static_cast<int>(d)), d > 0);
 }
 
 // dBASE's rule: the result takes the divisor's sign.
