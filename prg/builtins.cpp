@@ -552,6 +552,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"Time", 0, 0, false, time},
         {"AAdd", 2, 2, false, aadd},
         {"Array", 1, 8, false, array},
+        {"Eval", 1, MANY, true, nullptr},
         {"AEval", 2, 4, false, aeval},
         {"AScan", 2, 4, false, ascan},
         {"ADel", 2, 2, false, adel},

@@ -522,6 +522,8 @@ Val callStandard(const Builtin& b, XppParamList list) {
 
 void registerAll(const Program& program) {
     for (const Builtin& b : standardFunctions()) {
+        if (!b.run)
+            continue;
         xhRegisterFunction(b.name, standardThunk, const_cast<Builtin*>(&b));
         run->registered.push_back(b.name);
     }

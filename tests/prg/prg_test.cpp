@@ -386,6 +386,8 @@ const Refused REFUSED[] = {
      "Main is defined twice"},
     {"standard_name", "PROCEDURE Main()\nRETURN\nFUNCTION Len( x )\nRETURN 0", 3,
      "Len is the name of a standard function"},
+    {"runtime_name", "PROCEDURE Main()\nRETURN\nFUNCTION EVAL( b )\nRETURN 0", 3,
+     "EVAL is the name of a standard function"},
     {"statement_outside", "? 1\nPROCEDURE Main()\nRETURN", 1,
      "a statement outside a FUNCTION or PROCEDURE"},
     {"no_routine", "#define X 1\n", 1, "the program has no FUNCTION or PROCEDURE"},
