@@ -244,6 +244,8 @@ Val assignment(const Node& n, const FramePtr& frame) {
 
 Val step(const Node& n, const FramePtr& frame) {
     Val old = load(n.kids[0], frame);
+    if (typeLetter(old.handle()) == 'D')
+        unsupported(n.at, "date arithmetic");
     if (!isNumber(old.handle()))
         fail(n.at, "'" + n.text + "' needs a numeric value, not " + typeLetter(old.handle()));
     Val now = makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), isReal(old.handle()));

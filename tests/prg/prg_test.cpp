@@ -68,9 +68,10 @@ RETURN)",
 PROCEDURE Main()
    ? "abc" = "ab", "ab" = "abc", "abc" == "ab", "a" = "", "abc" != "ab", "abc" <> "abd", "b" # "b"
    ? "ell" $ "hello", "x" $ "hello", "b" > "a", "ab" < "abc", 2 >= 2, 1 <= 0
+   ? 5 $ 7, 5 $ 6, "ll" .IN. "hello"
    ? NIL == NIL, 1 == NIL, NIL = NIL, .T. == .T., .T. != .F.
 RETURN)",
-     "\n.T. .F. .F. .T. .F. .T. .F.\n.T. .F. .T. .T. .T. .F.\n.T. .F. .T. .T. .T."},
+     "\n.T. .F. .F. .T. .F. .T. .F.\n.T. .F. .T. .T. .T. .F.\n.T. .F. .T.\n.T. .F. .T. .T. .T."},
     {"short_circuit", R"(
 PROCEDURE Main()
    LOCAL n := 0
@@ -415,6 +416,12 @@ const Refused REFUSED[] = {
      "wrong operand types for '=': A and A"},
     {"date_arithmetic", "PROCEDURE Main()\n   ? Date() + 1\nRETURN", 2,
      "not supported here: date arithmetic"},
+    {"date_increment", "PROCEDURE Main()\n   LOCAL d := Date()\n   d++\nRETURN", 3,
+     "not supported here: date arithmetic"},
+    {"in_array", "PROCEDURE Main()\n   ? 1 $ { 1 }\nRETURN", 2,
+     "not supported here: $ with an array"},
+    {"compare_blocks", "PROCEDURE Main()\n   LOCAL b := {|| 1 }\n   ? b == b\nRETURN", 3,
+     "not supported here: comparing code blocks"},
     {"caret_power", "PROCEDURE Main()\n   ? 2 ^ 2\nRETURN", 2,
      "not supported here: the operator ^ (write **)"},
     {"alias", "PROCEDURE Main()\n   ? a->b\nRETURN", 2, "undeclared variable a"},
