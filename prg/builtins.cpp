@@ -246,9 +246,7 @@ Val round(const Args& a) {
     long long d = wholeArg(a, 1, "Round");
     if (d < -15 || d > 15)
         argumentError(1, "Round", "-15 to 15");
-    double scale = std::pow(10.0, static_cast<double>(d));
-    double r = std::round(n * scale) / scale;
-    return makeNumber(r == 0 ? 0 : r, d > 0);
+    return makeNumber(roundTo(n, static_cast<int>(d)), d > 0);
 }
 
 // dBASE's rule: the result takes the divisor's sign.
@@ -554,6 +552,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"Time", 0, 0, false, time},
         {"AAdd", 2, 2, false, aadd},
         {"Array", 1, 8, false, array},
+        {"Eval", 1, MANY, true, nullptr},
         {"AEval", 2, 4, false, aeval},
         {"AScan", 2, 4, false, ascan},
         {"ADel", 2, 2, false, adel},
@@ -572,7 +571,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"Bin2F", 1, 1, false, bin2f},
         {"DllLoad", 1, 3, false, dllLoad},
         {"DllUnload", 1, 1, false, dllUnload},
-        {"DllCall", 3, 3 + MAX_DLL_ARGUMENTS, true, dllCall},
+        {"DllCall", 3, MANY, true, dllCall},
     };
     return table;
 }

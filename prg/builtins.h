@@ -16,8 +16,8 @@ struct Builtin {
     const char* name;
     int min;
     int max;
-    bool refs; // takes arguments by reference (only the DLL calls do)
-    Val (*run)(const Args& args);
+    bool refs;                    // takes arguments by reference (only the DLL calls do)
+    Val (*run)(const Args& args); // null: the runtime's own function (EVAL)
 };
 
 const std::vector<Builtin>& standardFunctions();

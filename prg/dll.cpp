@@ -71,6 +71,11 @@ HMODULE load(const std::string& name) {
     return m;
 }
 
+bool stillLoaded(HMODULE m) {
+    char path[MAX_PATH];
+    return GetModuleFileNameA(m, path, sizeof path) != 0;
+}
+
 // A module by handle, or by name (loaded when it is not yet).
 HMODULE moduleArg(const Args& a) {
     ContainerHandle h = a[0].h;
@@ -86,8 +91,7 @@ HMODULE moduleArg(const Args& a) {
     if (!isNumber(h))
         argumentError(0, "DllCall", "a module handle or a DLL name");
     auto m = reinterpret_cast<HMODULE>(word(numberOf(h)));
-    char path[MAX_PATH];
-    if (!m || !GetModuleFileNameA(m, path, sizeof path))
+    if (!m || !stillLoaded(m))
         fail(place(),
              "DllCall(): no module is loaded with the handle " + std::to_string(word(numberOf(h))));
     return m;
@@ -215,7 +219,8 @@ Val dllLoad(const Args& a) {
     return handleNumber(load(name));
 }
 
-// Only a module the program loaded is unloaded; .F. for any other.
+// Only a module the program loaded is unloaded; .T. once it is gone from the
+// process, .F. for any other module or while another load still holds it.
 Val dllUnload(const Args& a) {
     HMODULE m = nullptr;
     if (typeLetter(a[0].h) == 'C')
@@ -228,12 +233,15 @@ Val dllUnload(const Args& a) {
         if (*i != m)
             continue;
         loaded.erase(std::next(i).base());
-        return makeLogical(FreeLibrary(m) != 0);
+        return makeLogical(FreeLibrary(m) != 0 && !stillLoaded(m));
     }
     return makeLogical(false);
 }
 
 Val dllCall(const Args& a) {
+    if (a.size() > 3 + MAX_DLL_ARGUMENTS)
+        fail(place(), "DllCall(): at most " + std::to_string(MAX_DLL_ARGUMENTS) +
+                          " arguments go to a DLL function, not " + std::to_string(a.size() - 3));
     for (size_t i = 0; i < 3; ++i)
         if (a[i].ref)
             argumentError(i, "DllCall", "given by value");

@@ -57,7 +57,6 @@ struct Closure {
 enum class Flow { Next, Exit, Loop, Return };
 
 struct Run {
-    const Program* program = nullptr;
     std::ostream* out = nullptr;
     std::vector<Cell> statics;
     std::vector<std::unique_ptr<Closure>> closures;
@@ -125,25 +124,6 @@ Cell& cellOf(const Node& var, const FramePtr& frame) {
 
 // ---- the boundary with C
 
-// Runs body on behalf of C: an error or QUIT is kept for the interpreter.
-template <typename Body> void guarded(XppParamList list, Body&& body) noexcept {
-    try {
-        Val result = body();
-        __conReturn(list, result.handle());
-    } catch (const Error& e) {
-        run->pending = true;
-        run->error = e;
-    } catch (const Quit&) {
-        run->quit = true;
-    } catch (const std::exception& e) {
-        run->pending = true;
-        run->error = Error{run->place, std::string("internal error: ") + e.what()};
-    } catch (...) {
-        run->pending = true;
-        run->error = Error{run->place, "internal error"};
-    }
-}
-
 // Only the program's own thread runs its code: a call on a thread C started
 // is refused (C gets NIL, which a trampoline passes on as 0) and reported.
 bool admitted(const char* name) {
@@ -158,25 +138,52 @@ bool admitted(const char* name) {
     return !run->pending && !run->quit;
 }
 
+// An error without a place of its own happened at the call being made.
+void keep(Error e) {
+    if (!run || GetCurrentThreadId() != run->thread || run->pending)
+        return;
+    if (e.at.file.empty())
+        e.at = run->place;
+    run->pending = true;
+    run->error = std::move(e);
+}
+
+// Runs body on behalf of C: an error or QUIT is kept for the interpreter,
+// which raises it again when the C call returns; nothing is thrown into C.
+template <typename Body> void guarded(XppParamList list, const char* name, Body&& body) noexcept {
+    try {
+        if (!admitted(name))
+            return;
+        Val result = body();
+        __conReturn(list, result.handle());
+    } catch (const Error& e) {
+        keep(e);
+    } catch (const Quit&) {
+        run->quit = true;
+    } catch (const std::exception& e) {
+        keep(Error{Where(), std::string("internal error: ") + e.what()});
+    } catch (...) {
+        keep(Error{Where(), "internal error"});
+    }
+}
+
 Val callFunction(const Function& f, XppParamList list);
 Val evalBlock(const Closure& c, XppParamList list);
 Val callStandard(const Builtin& b, XppParamList list);
 
 void __cdecl functionThunk(XppParamList list, void* context) {
     const Function& f = *static_cast<const Function*>(context);
-    if (admitted(f.name.c_str()))
-        guarded(list, [&] { return callFunction(f, list); });
+    guarded(list, f.name.c_str(), [&] { return callFunction(f, list); });
 }
 
 void __cdecl blockThunk(XppParamList list, void* context) {
-    if (admitted("a code block"))
-        guarded(list, [&] { return evalBlock(*static_cast<const Closure*>(context), list); });
+    const Closure& c = *static_cast<const Closure*>(context);
+    guarded(list, "a code block", [&] { return evalBlock(c, list); });
 }
 
 void __cdecl standardThunk(XppParamList list, void* context) {
     const Builtin& b = *static_cast<const Builtin*>(context);
-    if (admitted(b.name))
-        guarded(list, [&] { return callStandard(b, list); });
+    guarded(list, b.name, [&] { return callStandard(b, list); });
 }
 
 // ---- expressions
@@ -245,6 +252,8 @@ Val assignment(const Node& n, const FramePtr& frame) {
 
 Val step(const Node& n, const FramePtr& frame) {
     Val old = load(n.kids[0], frame);
+    if (typeLetter(old.handle()) == 'D')
+        unsupported(n.at, "date arithmetic");
     if (!isNumber(old.handle()))
         fail(n.at, "'" + n.text + "' needs a numeric value, not " + typeLetter(old.handle()));
     Val now = makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), isReal(old.handle()));
@@ -523,6 +532,8 @@ Val callStandard(const Builtin& b, XppParamList list) {
 
 void registerAll(const Program& program) {
     for (const Builtin& b : standardFunctions()) {
+        if (!b.run)
+            continue;
         xhRegisterFunction(b.name, standardThunk, const_cast<Builtin*>(&b));
         run->registered.push_back(b.name);
     }
@@ -622,7 +633,6 @@ Val callByName(const std::string& name, const std::vector<Arg>& args) {
 int execute(const Program& program, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     Run state;
-    state.program = &program;
     state.out = &out;
     state.thread = GetCurrentThreadId();
     run = &state;

@@ -3,6 +3,7 @@
 // 2 decimals, SET DECIMALS 2), .T./.F., NIL, dates as mm/dd/yy.
 #include "prg/format.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -15,12 +16,9 @@ namespace {
 const int DEFAULT_DIGITS = 10;
 const int DEFAULT_DECIMALS = 2;
 
-// Halves round away from zero, as Round() and Str() document.
-double roundTo(double n, int decimals) {
-    double scale = std::pow(10.0, decimals);
-    double r = std::round(n * scale) / scale;
-    return r == 0 ? 0 : r;
-}
+// How far below a half a scaled number may lie and still count as one: a few
+// units in the last place, what converting and scaling a decimal can lose.
+const double HALF_TOLERANCE = 4 * DBL_EPSILON;
 
 std::string fixed(double n, int decimals) {
     char text[400];
@@ -36,6 +34,16 @@ std::string date(long yyyymmdd) {
 }
 
 } // namespace
+
+double roundTo(double n, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    double x = std::fabs(n * scale);
+    double whole = std::floor(x);
+    if (x - whole >= 0.5 - HALF_TOLERANCE * x)
+        whole += 1;
+    double r = std::copysign(whole / scale, n);
+    return r == 0 ? 0 : r;
+}
 
 std::string formatNumber(double n, bool real, int length, int decimals) {
     if (decimals < 0)

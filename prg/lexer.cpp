@@ -20,7 +20,7 @@ const char* const SYMBOLS[] = {
     "**",  "->", "::", "+",  "-",  "*",  "/",  "%",  "=",  "??", "?",  "<",  ">",  "#",
     "$",   "!",  "(",  ")",  "[",  "]",  "{",  "}",  ",",  "|",  "@",  ":",  "^"};
 
-const char* const DOT_WORDS[] = {".AND.", ".OR.", ".NOT.", ".T.", ".F."};
+const char* const DOT_WORDS[] = {".AND.", ".OR.", ".NOT.", ".T.", ".F.", ".IN."};
 
 bool nameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -230,7 +230,7 @@ class Lexer {
                 continue;
             pos_ += n;
             Token t;
-            t.text = w;
+            t.text = std::string(w) == ".IN." ? "$" : w; // a synonym
             add(t);
             return true;
         }

@@ -84,6 +84,8 @@ bool equality(const std::string& op, ContainerHandle a, ContainerHandle b, const
         wrongTypes(op, a, b, at);
     if (ta == 'A' && exact)
         return xhSameArray(a, b) != 0;
+    if (ta == 'B' && exact)
+        unsupported(at, "comparing code blocks");
     if (ta == 'A' || ta == 'B')
         wrongTypes(op, a, b, at);
     if (ta == 'C' && !exact)
@@ -123,11 +125,20 @@ bool textEquals(const std::string& a, const std::string& b) {
     return b.size() <= a.size() && a.compare(0, b.size(), b) == 0;
 }
 
+// Both numeric: every bit set on the left is set on the right too.
+Val bits(ContainerHandle a, ContainerHandle b) {
+    auto x = static_cast<long long>(std::trunc(numberOf(a)));
+    auto y = static_cast<long long>(std::trunc(numberOf(b)));
+    return makeLogical((x & y) == x);
+}
+
 Val binary(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
     if (isComparison(op))
         return comparison(op, a, b, at);
-    if (both('N', a, b) && op != "$")
-        return arithmetic(op, a, b, at);
+    if (both('N', a, b))
+        return op == "$" ? bits(a, b) : arithmetic(op, a, b, at);
+    if (op == "$" && typeLetter(b) == 'A')
+        unsupported(at, "$ with an array");
     if (both('C', a, b))
         return strings(op, a, b, at);
     if (op == "$" || op == "+" || op == "-")

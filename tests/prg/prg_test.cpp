@@ -41,12 +41,12 @@ RETURN)",
 PROCEDURE Main()
    ? Str( 5 ) + "|" + Str( 5, 3 ) + "|" + Str( 3.14159, 6, 2 ) + "|" + Str( 123, 2 ) + "|" + Str( -1.5, 4 )
    ? Val( "12" ), Val( "  1.5x" ), Val( "abc" ), Val( "-3" )
-   ? Round( 121.4487, -2 ), Round( 2.5, 0 ), Round( -2.5, 0 ), Round( 1.2345, 2 )
+   ? Round( 121.4487, -2 ), Round( 2.5, 0 ), Round( -2.5, 0 ), Round( 1.2345, 2 ), Round( 2.675, 2 ), Str( 1.005, 5, 2 )
    ? Abs( -3 ), Max( 2, 9 ), Min( 2, 9 ), Max( 1.5, 1 )
 RETURN)",
      "\n         5|  5|  3.14|**|  -2"
      "\n        12          1.50          0         -3"
-     "\n       100          3         -3          1.23"
+     "\n       100          3         -3          1.23          2.68  1.01"
      "\n         3          9          2          1.50"},
     {"strings", R"(
 PROCEDURE Main()
@@ -68,9 +68,10 @@ RETURN)",
 PROCEDURE Main()
    ? "abc" = "ab", "ab" = "abc", "abc" == "ab", "a" = "", "abc" != "ab", "abc" <> "abd", "b" # "b"
    ? "ell" $ "hello", "x" $ "hello", "b" > "a", "ab" < "abc", 2 >= 2, 1 <= 0
+   ? 5 $ 7, 5 $ 6, "ll" .IN. "hello"
    ? NIL == NIL, 1 == NIL, NIL = NIL, .T. == .T., .T. != .F.
 RETURN)",
-     "\n.T. .F. .F. .T. .F. .T. .F.\n.T. .F. .T. .T. .T. .F.\n.T. .F. .T. .T. .T."},
+     "\n.T. .F. .F. .T. .F. .T. .F.\n.T. .F. .T. .T. .T. .F.\n.T. .F. .T.\n.T. .F. .T. .T. .T."},
     {"short_circuit", R"(
 PROCEDURE Main()
    LOCAL n := 0
@@ -386,6 +387,8 @@ const Refused REFUSED[] = {
      "Main is defined twice"},
     {"standard_name", "PROCEDURE Main()\nRETURN\nFUNCTION Len( x )\nRETURN 0", 3,
      "Len is the name of a standard function"},
+    {"runtime_name", "PROCEDURE Main()\nRETURN\nFUNCTION EVAL( b )\nRETURN 0", 3,
+     "EVAL is the name of a standard function"},
     {"statement_outside", "? 1\nPROCEDURE Main()\nRETURN", 1,
      "a statement outside a FUNCTION or PROCEDURE"},
     {"no_routine", "#define X 1\n", 1, "the program has no FUNCTION or PROCEDURE"},
@@ -413,6 +416,12 @@ const Refused REFUSED[] = {
      "wrong operand types for '=': A and A"},
     {"date_arithmetic", "PROCEDURE Main()\n   ? Date() + 1\nRETURN", 2,
      "not supported here: date arithmetic"},
+    {"date_increment", "PROCEDURE Main()\n   LOCAL d := Date()\n   d++\nRETURN", 3,
+     "not supported here: date arithmetic"},
+    {"in_array", "PROCEDURE Main()\n   ? 1 $ { 1 }\nRETURN", 2,
+     "not supported here: $ with an array"},
+    {"compare_blocks", "PROCEDURE Main()\n   LOCAL b := {|| 1 }\n   ? b == b\nRETURN", 3,
+     "not supported here: comparing code blocks"},
     {"caret_power", "PROCEDURE Main()\n   ? 2 ^ 2\nRETURN", 2,
      "not supported here: the operator ^ (write **)"},
     {"alias", "PROCEDURE Main()\n   ? a->b\nRETURN", 2, "undeclared variable a"},
@@ -422,6 +431,11 @@ const Refused REFUSED[] = {
     {"error_in_block",
      "PROCEDURE Main()\n   LOCAL b := {| x | x + 1 }\n   Eval( b, \"a\" )\nRETURN", 2,
      "wrong operand types for '+': C and N"},
+    {"too_many_dll_arguments",
+     "#include \"dll.ch\"\nPROCEDURE Main()\n   DllCall( \"KERNEL32.DLL\", DLL_STDCALL, "
+     "\"lstrlenA\", "
+     "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 )\nRETURN",
+     3, "DllCall(): at most 16 arguments go to a DLL function, not 17"},
     {"error_reached_through_csx",
      "PROCEDURE Main()\n   LOCAL n := DllLoad( \"csx.dll\" )\n   ? CSEXVALUE( 1, 2, 3 )\nRETURN", 3,
      "SubStr(): argument 1 must be a character string"},
