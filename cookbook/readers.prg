@@ -32,8 +32,8 @@ PROCEDURE RawValues()
    ? LOGICOF( 0 )                                    // -> .F.
    // << logicof
 RETURN
-
 // >> wordof
+
 FUNCTION HighWord( n )                  // the high WORD of a 32-bit value, whatever its sign
 RETURN WORDOF( Int( ( n - WORDOF( n ) ) / 65536 ) )
 // << wordof
