@@ -185,6 +185,7 @@ bool printed(const Output& out, const std::vector<std::string>& expected, const 
                             ? " "
                             : "!",
                         i < expected.size() ? expected[i].c_str() : "(no line)");
+    // Both checks report, whichever fails.
     return endedWell(out) & app::check(same, what);
 }
 
