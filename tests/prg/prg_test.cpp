@@ -478,7 +478,8 @@ TEST_F(Arguments, DatePrintsAsMonthDayYear) {
 
 TEST_F(Arguments, ReachTheEntryFunction) {
     prgtest::Outcome o =
-        runText("PROCEDURE Main( a, b, c )\n   ? a, b, ValType( c )\nRETURN", {"x", "y z"});
+        runText("\xEF\xBB\xBFPROCEDURE Main( a, b, c )\r\n   ? a, b, ValType( c )\r\nRETURN\r\n",
+                {"x", "y z"});
     EXPECT_EQ("\nx y z U", o.out);
     EXPECT_EQ(0, o.status);
 }
