@@ -570,6 +570,11 @@ void start(const Program& program, const std::vector<std::string>& args) {
     checkPending();
 }
 
+void report(const Error& e, std::ostream& out, std::ostream& err) {
+    out << std::flush;
+    err << errorLine(e) << std::endl;
+}
+
 // Everything the run made goes back before the DLLs it loaded are unloaded.
 void finish() {
     for (const std::string& name : run->registered)
@@ -641,8 +646,10 @@ int execute(const Program& program, const std::vector<std::string>& args, std::o
         start(program, args);
     } catch (const Quit&) {
     } catch (const Error& e) {
-        out << std::flush;
-        err << e.at.file << "(" << e.at.line << "): error: " << e.text << std::endl;
+        report(e, out, err);
+        status = 1;
+    } catch (const std::exception& e) {
+        report(Error{run->place, std::string("internal error: ") + e.what()}, out, err);
         status = 1;
     }
     finish();

@@ -40,6 +40,8 @@ class Lexer {
 
     std::vector<Line> run() {
         at_.line = 1;
+        if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            pos_ = 3; // a UTF-8 byte order mark, as editors on Windows write it
         while (pos_ < text_.size())
             step();
         endLine();

@@ -11,7 +11,7 @@ int runFile(const Options& options, std::ostream& out, std::ostream& err) {
     try {
         program = parse(options.file, preprocess(options.file, options.includeDirs));
     } catch (const Error& e) {
-        err << e.at.file << "(" << e.at.line << "): error: " << e.text << std::endl;
+        err << errorLine(e) << std::endl;
         return 1;
     }
     return execute(program, options.args, out, err);

@@ -27,6 +27,11 @@ struct Error {
     throw Error{at, "not supported here: " + what};
 }
 
+// The one form every error is reported in.
+inline std::string errorLine(const Error& e) {
+    return e.at.file + "(" + std::to_string(e.at.line) + "): error: " + e.text;
+}
+
 std::string upper(std::string s);
 
 } // namespace prg

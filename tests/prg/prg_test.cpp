@@ -4,6 +4,8 @@
 // runtime's ownership checks: a run leaves no container behind.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "cases.h"
 #include "support/runtime_test.h"
 
@@ -64,6 +66,12 @@ RETURN)",
      "\nABCdef [ x][x ][x]"
      "\n[ab  ][**ab][abc][abc]"
      "\nababab [   ] OneTwo     |"},
+    {"string_delimiters", R"(
+PROCEDURE Main()
+   LOCAL a := { [x], 'y"', "z'" }
+   ? a[ 1 ] + a[ 2 ] + a[ 3 ], Len( [] ), a[ Len( [ab] ) ]
+RETURN)",
+     "\nxy\"z'          0 y\""},
     {"comparisons", R"(
 PROCEDURE Main()
    ? "abc" = "ab", "ab" = "abc", "abc" == "ab", "a" = "", "abc" != "ab", "abc" <> "abd", "b" # "b"
@@ -459,9 +467,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Refusals, ::testing::ValuesIn(REFUSED),
 
 class Arguments : public csxtest::RuntimeTest {};
 
+// Dates print as Clipper's default SET DATE AMERICAN, no century: mm/dd/yy.
+TEST_F(Arguments, DatePrintsAsMonthDayYear) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char expected[32];
+    snprintf(expected, sizeof expected, "\n%02u/%02u/%02u", t.wMonth, t.wDay, t.wYear % 100);
+    EXPECT_EQ(expected, runText("PROCEDURE Main()\n   ? Date()\nRETURN").out);
+}
+
 TEST_F(Arguments, ReachTheEntryFunction) {
     prgtest::Outcome o =
-        runText("PROCEDURE Main( a, b, c )\n   ? a, b, ValType( c )\nRETURN", {"x", "y z"});
+        runText("\xEF\xBB\xBFPROCEDURE Main( a, b, c )\r\n   ? a, b, ValType( c )\r\nRETURN\r\n",
+                {"x", "y z"});
     EXPECT_EQ("\nx y z U", o.out);
     EXPECT_EQ(0, o.status);
 }
