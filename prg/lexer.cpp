@@ -2,6 +2,7 @@
 #include "prg/lexer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace prg {
@@ -204,6 +205,8 @@ class Lexer {
         }
         if (namePart(peek()))
             fail(at_, "malformed number " + text_.substr(start, pos_ - start + 1));
+        if (!std::isfinite(t.number))
+            fail(at_, "number out of range: " + text_.substr(start, pos_ - start));
         t.text = text_.substr(start, pos_ - start);
         add(t);
     }
