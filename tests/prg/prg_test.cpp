@@ -455,6 +455,31 @@ const Refused REFUSED[] = {
      "a STATIC initialiser cannot use the LOCAL n"},
 };
 
+// Past a depth the parser or the evaluator would run out of stack.
+class Limits : public csxtest::RuntimeTest {};
+
+TEST_F(Limits, DeepOrLongExpressionsAreRefused) {
+    std::string nested = "PROCEDURE Main()\n   ? " + std::string(300, '(') + "1" +
+                         std::string(300, ')') + "\nRETURN";
+    EXPECT_NE(std::string::npos,
+              runText(nested).err.find("(2): error: expression nested too deeply"));
+    std::string negated = "PROCEDURE Main()\n   ? ";
+    for (int i = 0; i < 300; ++i)
+        negated += "- ";
+    negated += "1\nRETURN";
+    EXPECT_NE(std::string::npos,
+              runText(negated).err.find("(2): error: expression nested too deeply"));
+    std::string sum = "PROCEDURE Main()\n   ? 1";
+    for (int i = 0; i < 6000; ++i)
+        sum += " + 1";
+    EXPECT_NE(std::string::npos,
+              runText(sum + "\nRETURN").err.find("(2): error: statement too long"));
+    std::string fine = "PROCEDURE Main()\n   ? 0";
+    for (int i = 0; i < 2000; ++i)
+        fine += " + 1";
+    EXPECT_EQ("\n      2000", runText(fine + "\nRETURN").out);
+}
+
 class Refusals : public csxtest::RuntimeTest, public ::testing::WithParamInterface<Refused> {};
 
 TEST_P(Refusals, StopAtTheLineWithTheMessage) {
