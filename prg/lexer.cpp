@@ -2,6 +2,7 @@
 #include "prg/lexer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace prg {
@@ -21,6 +22,9 @@ const char* const SYMBOLS[] = {
     "$",   "!",  "(",  ")",  "[",  "]",  "{",  "}",  ",",  "|",  "@",  ":",  "^"};
 
 const char* const DOT_WORDS[] = {".AND.", ".OR.", ".NOT.", ".T.", ".F.", ".IN."};
+
+// Longer statements would nest the tree deeper than the stack can walk.
+const size_t MAX_TOKENS = 10000;
 
 bool nameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -132,6 +136,8 @@ class Lexer {
         space_ = false;
         if (current_.tokens.empty())
             current_.at = at_;
+        if (current_.tokens.size() >= MAX_TOKENS)
+            fail(current_.at, "statement too long (more than 10000 tokens)");
         current_.tokens.push_back(std::move(t));
     }
 
@@ -204,6 +210,8 @@ class Lexer {
         }
         if (namePart(peek()))
             fail(at_, "malformed number " + text_.substr(start, pos_ - start + 1));
+        if (!std::isfinite(t.number))
+            fail(at_, "number out of range: " + text_.substr(start, pos_ - start));
         t.text = text_.substr(start, pos_ - start);
         add(t);
     }

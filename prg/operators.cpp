@@ -19,22 +19,30 @@ bool both(char type, ContainerHandle a, ContainerHandle b) {
     return typeLetter(a) == type && typeLetter(b) == type;
 }
 
+double compute(const std::string& op, double x, double y) {
+    if (op == "+")
+        return x + y;
+    if (op == "-")
+        return x - y;
+    if (op == "*")
+        return x * y;
+    if (op == "/")
+        return x / y;
+    if (op == "%")
+        return std::fmod(x, y);
+    return std::pow(x, y);
+}
+
+// A result beyond the floating range (or none, as (-8) ** 0.5) is an error,
+// not an infinity or a NaN passed on.
 Val arithmetic(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
     double x = numberOf(a), y = numberOf(b);
-    bool real = isReal(a) || isReal(b);
     if ((op == "/" || op == "%") && y == 0)
         fail(at, "division by zero");
-    if (op == "+")
-        return makeNumber(x + y, real);
-    if (op == "-")
-        return makeNumber(x - y, real);
-    if (op == "*")
-        return makeNumber(x * y, real);
-    if (op == "/")
-        return makeNumber(x / y, true);
-    if (op == "%")
-        return makeNumber(std::fmod(x, y), real);
-    return makeNumber(std::pow(x, y), true);
+    double r = compute(op, x, y);
+    if (!std::isfinite(r))
+        fail(at, "numeric overflow: the result of '" + op + "' is not a finite number");
+    return makeNumber(r, isReal(a) || isReal(b) || op == "/" || op == "**");
 }
 
 // "-" on strings moves the left operand's trailing blanks to the end.

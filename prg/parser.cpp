@@ -25,6 +25,8 @@ const char* const BLOCK_ENDS[] = {"ENDIF", "ELSE",      "ELSEIF",  "ENDDO",    "
 // name no call by name from C can spell.
 const char* const FILE_ONLY = "@file";
 
+const int MAX_NESTING = 200;
+
 struct Scope {
     std::map<std::string, int> slots; // upper-case names
     int count = 0;
@@ -40,6 +42,17 @@ Node leaf(Op op, const Where& at) {
 Node with(Op op, const Where& at, std::vector<Node> kids, std::string text = "") {
     Node n = leaf(op, at);
     n.kids = std::move(kids);
+    n.text = std::move(text);
+    return n;
+}
+
+// A node over two others, moved in: a long chain a + b + c ... is built in
+// linear time, never copied.
+Node pair(Op op, const Where& at, Node left, Node right, std::string text = "") {
+    Node n = leaf(op, at);
+    n.kids.reserve(2);
+    n.kids.push_back(std::move(left));
+    n.kids.push_back(std::move(right));
     n.text = std::move(text);
     return n;
 }
@@ -267,7 +280,7 @@ class Parser {
             target.slot = scope_.count - 1;
             Node value = initialiser(at);
             if (value.op != Op::Nil)
-                seq.kids.push_back(with(Op::LocalInit, at, {target, value}));
+                seq.kids.push_back(pair(Op::LocalInit, at, std::move(target), std::move(value)));
         } while (takeSym(","));
     }
 
@@ -299,7 +312,8 @@ class Parser {
             Node target = leaf(Op::Static, at);
             target.slot = program_.statics++;
             if (value.op != Op::Nil)
-                program_.staticInits.kids.push_back(with(Op::LocalInit, at, {target, value}));
+                program_.staticInits.kids.push_back(
+                    pair(Op::LocalInit, at, std::move(target), std::move(value)));
         } while (takeSym(","));
     }
 
@@ -428,12 +442,32 @@ class Parser {
     Node expressionStatement(const Where& at) {
         Node e = expression();
         if (e.op == Op::Binary && e.text == "=" && assignable(e.kids[0]))
-            e = with(Op::Assign, e.at, {e.kids[0], e.kids[1]}, ":=");
+            e = pair(Op::Assign, e.at, std::move(e.kids[0]), std::move(e.kids[1]), ":=");
         return with(Op::Expression, at, {e});
     }
 
     // ---- expressions
-    Node expression() { return assignment(); }
+
+    // Counts how deep expressions nest, so a pathological one is an error, not
+    // the end of the stack.
+    class Nesting {
+      public:
+        Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > MAX_NESTING)
+                fail(p_.here(), "expression nested too deeply");
+        }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        ~Nesting() { --p_.nesting_; }
+
+      private:
+        Parser& p_;
+    };
+
+    Node expression() {
+        Nesting deeper(*this);
+        return assignment();
+    }
 
     Node assignment() {
         Node left = orExpr();
@@ -446,7 +480,7 @@ class Parser {
             if (!assignable(left))
                 fail(at,
                      std::string("'") + op + "' needs a variable or an array element on its left");
-            return with(Op::Assign, at, {left, assignment()}, op);
+            return pair(Op::Assign, at, std::move(left), assignment(), op);
         }
         return left;
     }
@@ -456,7 +490,7 @@ class Parser {
         while (isSym(".OR.")) {
             Where at = here();
             ++pos_;
-            left = with(Op::Or, at, {left, andExpr()});
+            left = pair(Op::Or, at, std::move(left), andExpr());
         }
         return left;
     }
@@ -466,12 +500,13 @@ class Parser {
         while (isSym(".AND.")) {
             Where at = here();
             ++pos_;
-            left = with(Op::And, at, {left, notExpr()});
+            left = pair(Op::And, at, std::move(left), notExpr());
         }
         return left;
     }
 
     Node notExpr() {
+        Nesting deeper(*this);
         if (isSym(".NOT.") || isSym("!")) {
             Where at = here();
             ++pos_;
@@ -490,7 +525,7 @@ class Parser {
                     continue;
                 Where at = here();
                 ++pos_;
-                left = with(Op::Binary, at, {left, additive()}, op);
+                left = pair(Op::Binary, at, std::move(left), additive(), op);
                 again = true;
                 break;
             }
@@ -503,7 +538,7 @@ class Parser {
         while (isSym("+") || isSym("-")) {
             Where at = here();
             std::string op = line().tokens[pos_++].text;
-            left = with(Op::Binary, at, {left, multiplicative()}, op);
+            left = pair(Op::Binary, at, std::move(left), multiplicative(), op);
         }
         return left;
     }
@@ -513,7 +548,7 @@ class Parser {
         while (isSym("*") || isSym("/") || isSym("%")) {
             Where at = here();
             std::string op = line().tokens[pos_++].text;
-            left = with(Op::Binary, at, {left, power()}, op);
+            left = pair(Op::Binary, at, std::move(left), power(), op);
         }
         return left;
     }
@@ -525,12 +560,13 @@ class Parser {
                 unsupported(here(), "the operator ^ (write **)");
             Where at = here();
             ++pos_;
-            left = with(Op::Binary, at, {left, unary()}, "**");
+            left = pair(Op::Binary, at, std::move(left), unary(), "**");
         }
         return left;
     }
 
     Node unary() {
+        Nesting deeper(*this);
         Where at = here();
         if (isSym("-") || isSym("+")) {
             std::string op = line().tokens[pos_++].text;
@@ -554,7 +590,7 @@ class Parser {
             Where at = here();
             if (takeSym("[")) {
                 do
-                    n = with(Op::Index, at, {n, expression()});
+                    n = pair(Op::Index, at, std::move(n), expression());
                 while (takeSym(","));
                 expectSym("]");
             } else if (isSym("++") || isSym("--")) {
@@ -732,6 +768,7 @@ class Parser {
     bool declarations_ = true;
     bool staticOnly_ = false;
     int loops_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

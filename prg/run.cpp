@@ -1,3 +1,5 @@
+// Reads, preprocesses and parses a program file, then runs it; a compile
+// error is reported in the same form as a run-time one.
 #include "prg/run.h"
 
 #include "prg/eval.h"

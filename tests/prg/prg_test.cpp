@@ -406,6 +406,10 @@ const Refused REFUSED[] = {
      "only an array can be indexed, not N"},
     {"division_by_zero", "PROCEDURE Main()\n   LOCAL n := 0\n   ? 1 / n\nRETURN", 3,
      "division by zero"},
+    {"overflow", "PROCEDURE Main()\n   LOCAL n := 1E300\n   ? n * n\nRETURN", 3,
+     "numeric overflow: the result of '*' is not a finite number"},
+    {"literal_out_of_range", "PROCEDURE Main()\n   ? 1E400\nRETURN", 2,
+     "number out of range: 1E400"},
     {"argument_type", "PROCEDURE Main()\n   ? SubStr( 1, 1 )\nRETURN", 2,
      "SubStr(): argument 1 must be a character string"},
     {"argument_count", "PROCEDURE Main()\n   ? Len()\nRETURN", 2,
@@ -450,6 +454,31 @@ const Refused REFUSED[] = {
     {"static_init_local", "PROCEDURE Main()\n   LOCAL n := 1\n   STATIC s := n\nRETURN", 3,
      "a STATIC initialiser cannot use the LOCAL n"},
 };
+
+// Past a depth the parser or the evaluator would run out of stack.
+class Limits : public csxtest::RuntimeTest {};
+
+TEST_F(Limits, DeepOrLongExpressionsAreRefused) {
+    std::string nested = "PROCEDURE Main()\n   ? " + std::string(300, '(') + "1" +
+                         std::string(300, ')') + "\nRETURN";
+    EXPECT_NE(std::string::npos,
+              runText(nested).err.find("(2): error: expression nested too deeply"));
+    std::string negated = "PROCEDURE Main()\n   ? ";
+    for (int i = 0; i < 300; ++i)
+        negated += "- ";
+    negated += "1\nRETURN";
+    EXPECT_NE(std::string::npos,
+              runText(negated).err.find("(2): error: expression nested too deeply"));
+    std::string sum = "PROCEDURE Main()\n   ? 1";
+    for (int i = 0; i < 6000; ++i)
+        sum += " + 1";
+    EXPECT_NE(std::string::npos,
+              runText(sum + "\nRETURN").err.find("(2): error: statement too long"));
+    std::string fine = "PROCEDURE Main()\n   ? 0";
+    for (int i = 0; i < 2000; ++i)
+        fine += " + 1";
+    EXPECT_EQ("\n      2000", runText(fine + "\nRETURN").out);
+}
 
 class Refusals : public csxtest::RuntimeTest, public ::testing::WithParamInterface<Refused> {};
 
