@@ -1,6 +1,7 @@
 // The operations other than CSSTRUCT and CSEXTRACT, each called many times on
 // one prepared parameter list against its baseline, with the baseline's
 // placed copy as the control.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +14,8 @@ namespace {
 
 enum { CSX, BASELINE, CONTROL };
 
-// One operation and its baseline called count times on the same list.
+// One operation and its baseline called count times a round on the same
+// list, in blocks of at most 100 calls.
 void measureCall(const std::string& name, const List& l, XhOperation op, const Baseline& base,
                  long count, long samples) {
     Figure f;
@@ -27,16 +29,17 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
     if (!f.sameCalls)
         std::printf("%s: the baseline's calls differ\n  csx:      %.400s\n  baseline: %.400s\n",
                     name.c_str(), seenOp.calls.c_str(), seenBase.calls.c_str());
+    long block = std::min(count, 100L);
     auto sampler = [&](XhOperation which) {
-        return [&l, which, count] {
+        return [&l, which, block] {
             double start = now();
-            for (long i = 0; i < count; ++i)
+            for (long i = 0; i < block; ++i)
                 l.run(which);
-            return std::vector<double>{(now() - start) / static_cast<double>(count)};
+            return std::vector<double>{(now() - start) / static_cast<double>(block)};
         };
     };
-    Rounds times =
-        interleave({sampler(op), sampler(base.baseline), sampler(base.control)}, samples);
+    Rounds times = interleave({sampler(op), sampler(base.baseline), sampler(base.control)}, samples,
+                              count / block);
     f.time = timedOf(times, 0, CSX, BASELINE, CONTROL);
     f.samples = samples;
     results.operations.push_back(f);

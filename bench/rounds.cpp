@@ -44,6 +44,12 @@ Spread paired(const Rounds& times, size_t a, size_t b, size_t figure, Pair pair)
     return spreadOf(values);
 }
 
+void add(std::vector<double>* sums, const std::vector<double>& block) {
+    sums->resize(block.size());
+    for (size_t i = 0; i < block.size(); ++i)
+        (*sums)[i] += block[i];
+}
+
 } // namespace
 
 double now() {
@@ -71,7 +77,7 @@ double median(const std::vector<double>& values) {
     return quantile(values, 0.5);
 }
 
-Rounds interleave(const std::vector<Sampler>& samplers, long rounds) {
+Rounds interleave(const std::vector<Sampler>& samplers, long rounds, long blocks) {
     size_t n = samplers.size();
     Rounds times(n);
     std::vector<size_t> order(n);
@@ -79,11 +85,16 @@ Rounds interleave(const std::vector<Sampler>& samplers, long rounds) {
         order[i] = i;
     std::mt19937 shuffle(20261225u);
     for (long r = -WARM_UP_ROUNDS; r < rounds; ++r) {
-        std::shuffle(order.begin(), order.end(), shuffle);
-        for (size_t k : order) {
-            std::vector<double> sample = samplers[k]();
-            if (r >= 0)
-                times[k].push_back(sample);
+        std::vector<std::vector<double>> sums(n);
+        for (long b = 0; b < blocks; ++b) {
+            std::shuffle(order.begin(), order.end(), shuffle);
+            for (size_t k : order)
+                add(&sums[k], samplers[k]());
+        }
+        for (size_t k = 0; r >= 0 && k < n; ++k) {
+            for (double& sum : sums[k])
+                sum /= static_cast<double>(blocks);
+            times[k].push_back(sums[k]);
         }
     }
     return times;

@@ -22,18 +22,19 @@ struct Spread {
 Spread spreadOf(const std::vector<double>& values);
 double median(const std::vector<double>& values);
 
-// A sample: seconds per call of one or more figures.
+// A block: seconds per call of one or more figures over a short run of calls.
 using Sampler = std::function<std::vector<double>()>;
-// times[k][round][figure]: what sampler k gave in each round.
+// times[k][round][figure]: sampler k's mean over the blocks of each round.
 using Rounds = std::vector<std::vector<std::vector<double>>>;
 
 // Warm-up rounds, unrecorded, before the rounds that count.
 constexpr long WARM_UP_ROUNDS = 2;
 
-// Runs every sampler once per round, in an order shuffled afresh each round
-// from a fixed seed, so no sampler always follows the same other one and a
-// change in the machine's speed falls on all of them alike.
-Rounds interleave(const std::vector<Sampler>& samplers, long rounds);
+// Runs every sampler once per block and blocks times per round, in an order
+// shuffled afresh for each block from a fixed seed: no sampler always follows
+// the same other one, and the variants of a round take turns every few
+// microseconds, so a change in the machine's speed falls on all of them alike.
+Rounds interleave(const std::vector<Sampler>& samplers, long rounds, long blocks);
 
 double medianOf(const Rounds& times, size_t k, size_t figure);
 // Sampler a's time over sampler b's, round by round: each pair ran side by

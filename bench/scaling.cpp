@@ -1,6 +1,7 @@
 // How CSSTRUCT and CSEXTRACT scale with the member count: numeric members by
 // value at 1 to 4,096 members against the lean algorithm with and without
 // csx's checks, and the stand-in's own costs at each size.
+#include <algorithm>
 #include <cstdio>
 
 #include "bench/library.h"
@@ -76,12 +77,14 @@ void measureScaling() {
         // each sample then long enough to hold its ratio steady.
         long calls = n >= 4096 ? n : scaled(4096, 512);
         scale.samples = n >= 4096 ? scaled(17, 1) : scaled(21, 5);
+        // A block is at least 64 calls of each, whole descriptors.
+        long block = std::max(n, 64L);
         auto sampler = [=](XhOperation add, XhOperation take) -> Sampler {
-            return [=] { return flowSample(NUMERIC, n, calls, add, take); };
+            return [=] { return flowSample(NUMERIC, n, block, add, take); };
         };
         Rounds times = interleave({sampler(csx.add, csx.extract), sampler(s.checked, e.checked),
                                    sampler(s.control, e.control), sampler(s.lean, e.lean)},
-                                  scale.samples);
+                                  scale.samples, std::max(1L, calls / block));
         scale.build = timedOf(times, 0, CSX, CHECKED, CONTROL, LEAN);
         scale.extract = timedOf(times, 1, CSX, CHECKED, CONTROL, LEAN);
         measureStandin(&scale);

@@ -136,12 +136,12 @@ void measureStructures() {
         Kind kind = static_cast<Kind>(k);
         std::vector<Pair> pairs = pairsOf(kind);
         std::vector<std::vector<Seen>> seen = traces(kind, pairs);
-        long calls = scaled(1000, 200);
+        // A block is one descriptor built and taken back.
         std::vector<Sampler> samplers;
         for (const Pair& p : pairs)
             samplers.push_back(
-                [=] { return flowSample(kind, STRUCT_MEMBERS, calls, p.add, p.take); });
-        Rounds times = interleave(samplers, scaled(31, 5));
+                [=] { return flowSample(kind, STRUCT_MEMBERS, STRUCT_MEMBERS, p.add, p.take); });
+        Rounds times = interleave(samplers, scaled(31, 5), scaled(1000, 200) / STRUCT_MEMBERS);
         std::string kindText = kindName(kind);
         results.operations.push_back(
             figureOf("CSSTRUCT " + kindText, times, 0, seen, STRUCT_CHECK_NAMES));

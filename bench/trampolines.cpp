@@ -42,17 +42,18 @@ void measureTrampoline(const std::string& name, const Ways& ways) {
     if (!t.sameCalls)
         std::printf("%s: the direct calls differ\n  trampoline: %s\n  direct:     %s\n",
                     name.c_str(), a.c_str(), b.c_str());
-    long count = scaled(20000, 5000);
+    // 100 rounds trips a block, count a round.
+    long count = scaled(20000, 5000), block = 100;
     t.samples = scaled(31, 5);
     volatile unsigned long sink = 0;
     auto sampler = [&](const Way& way) {
         return [&, way] {
-            return std::vector<double>{perCall(count, [&](unsigned long i) { sink = way(i); })};
+            return std::vector<double>{perCall(block, [&](unsigned long i) { sink = way(i); })};
         };
     };
     Rounds times = interleave({sampler(ways.trampoline), sampler(ways.direct),
                                sampler(ways.control), sampler(ways.bare), sampler(ways.plain)},
-                              t.samples);
+                              t.samples, count / block);
     (void)sink;
     t.trampoline = medianOf(times, TRAMPOLINE, 0);
     t.direct = medianOf(times, DIRECT, 0);
