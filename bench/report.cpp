@@ -233,7 +233,7 @@ void writeJson() {
     out["trampolines"] = rows(results.trampolines, trampolineJson);
     out["scaling"] = rows(results.scaling, scaleJson);
     out["memory"] = rows(results.memory, memoryJson);
-    FILE* file = std::fopen(options.json.c_str(), "w");
+    FILE* file = std::fopen(options.json.c_str(), "wb");
     if (!file) {
         std::fprintf(stderr, "cannot write %s\n", options.json.c_str());
         return;
