@@ -5,6 +5,7 @@
 #define CSX_BENCH_LIBRARY_H
 
 #include <string>
+#include <vector>
 
 #include "standin/xpphost.h"
 
@@ -56,6 +57,7 @@ unsigned long selectCallback(long code);
 struct Seen {
     std::string calls;
     std::string results;
+    std::vector<long> each; // calls of each call, when the body made several
 };
 long countCalls(const std::string& trace);
 

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     xhRegisterFunction(CALLBACK_NAME, callbackFunction, nullptr);
+    clockCost(); // measured once, before any block is timed
     std::printf("csx benchmark (%s build%s)\n", CSX_BUILD_TYPE, options.quick ? ", quick" : "");
     part("operations");
     measureStructures();

@@ -20,8 +20,8 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
                  long count, long samples) {
     Figure f;
     f.name = name;
-    Seen seenOp{xh::tracedCalls([&] { l.run(op); }), l.result()};
-    Seen seenBase{xh::tracedCalls([&] { l.run(base.baseline); }), l.result()};
+    Seen seenOp{xh::tracedCalls([&] { l.run(op); }), l.result(), {}};
+    Seen seenBase{xh::tracedCalls([&] { l.run(base.baseline); }), l.result(), {}};
     f.calls = static_cast<double>(countCalls(seenOp.calls));
     f.baselineCalls = static_cast<double>(countCalls(seenBase.calls));
     f.sameCalls = seenOp.calls == seenBase.calls;
@@ -35,7 +35,7 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
             double start = now();
             for (long i = 0; i < block; ++i)
                 l.run(which);
-            return std::vector<double>{(now() - start) / static_cast<double>(block)};
+            return std::vector<double>{elapsedSince(start) / static_cast<double>(block)};
         };
     };
     Rounds times = interleave({sampler(op), sampler(base.baseline), sampler(base.control)}, samples,

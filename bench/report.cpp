@@ -153,6 +153,9 @@ Json operationJson(const Figure& f) {
     o["same_result"] = f.sameResult;
     if (f.hasLean) {
         o["lean_calls"] = rounded(f.leanCalls, 3);
+        if (!f.eachCall[0].empty())
+            o["calls_each_member"] = {
+                {"csx", f.eachCall[0]}, {"baseline", f.eachCall[1]}, {"lean", f.eachCall[2]}};
         o["checks"] = rows(f.checks, [](const Price& p) {
             return Json{{"name", p.name},
                         {"calls", rounded(p.calls, 3)},

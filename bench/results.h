@@ -51,6 +51,8 @@ struct Figure {
     std::vector<Price> checks;
     long samples = 0;
     double calls = 0, baselineCalls = 0, leanCalls = 0; // runtime calls per call
+    // CSEXTRACT: the calls of csx, the baseline and lean for each member in turn.
+    std::vector<long> eachCall[3];
     bool sameCalls = false, sameResult = false;
 };
 

@@ -69,6 +69,10 @@ double clockCost() {
     return cost;
 }
 
+double elapsedSince(double start) {
+    return now() - start - clockCost();
+}
+
 Spread spreadOf(const std::vector<double>& values) {
     return {quantile(values, 0.5), quantile(values, 0.1), quantile(values, 0.9)};
 }

@@ -13,6 +13,9 @@ namespace bench {
 double now();
 // What one reading of the clock costs, in seconds: measured once.
 double clockCost();
+// The seconds since start, a time read with now(), less the one reading of
+// the clock the interval holds.
+double elapsedSince(double start);
 
 // A median with the 10th and 90th percentiles around it: 80% of the values
 // lie within, wide enough that a rerun's median lands in it.

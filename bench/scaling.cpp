@@ -15,7 +15,7 @@ template <typename Body> double perCall(long count, Body body) {
     double start = now();
     for (long i = 0; i < count; ++i)
         body();
-    return (now() - start) / static_cast<double>(count);
+    return elapsedSince(start) / static_cast<double>(count);
 }
 
 // The runtime's own costs at a descriptor of n members: reading one member

@@ -41,7 +41,7 @@ Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nu
             double start = now();
             for (long i = 0; i < n; ++i)
                 l.run(add);
-            t.build = now() - start;
+            t.build = elapsedSince(start);
         }
     }
     {
@@ -49,14 +49,16 @@ Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nu
         l.value(descriptor);
         if (taken) {
             for (long i = 0; i < n; ++i) {
-                taken->calls += (i ? " " : "") + xh::tracedCalls([&] { l.run(take); });
+                std::string calls = xh::tracedCalls([&] { l.run(take); });
+                taken->calls += (i ? " " : "") + calls;
+                taken->each.push_back(countCalls(calls));
                 taken->results += l.result() + " ";
             }
         } else {
             double start = now();
             for (long i = 0; i < n; ++i)
                 l.run(take);
-            t.extract = now() - start;
+            t.extract = elapsedSince(start);
         }
     }
     __conRelease(value);
@@ -104,6 +106,9 @@ Figure figureOf(const std::string& name, const Rounds& times, size_t i,
     f.calls = perCall(seen[CSX][i]);
     f.baselineCalls = perCall(seen[CHECKED][i]);
     f.leanCalls = perCall(seen[LEAN][i]);
+    const size_t sides[3] = {CSX, CHECKED, LEAN};
+    for (size_t side = 0; side < 3; ++side)
+        f.eachCall[side] = seen[sides[side]][i].each;
     for (int c = 0; c < CHECKS; ++c)
         f.checks.push_back({checkNames[c], perCall(seen[WITH_CHECK + c][i]) - f.leanCalls,
                             pairedDifference(times, WITH_CHECK + c, LEAN, i)});

@@ -16,7 +16,7 @@ template <typename Body> double perCall(long count, Body body) {
     double start = now();
     for (long i = 0; i < count; ++i)
         body(static_cast<unsigned long>(i));
-    return (now() - start) / static_cast<double>(count);
+    return elapsedSince(start) / static_cast<double>(count);
 }
 
 using Way = std::function<unsigned long(unsigned long)>;
