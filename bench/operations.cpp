@@ -32,10 +32,7 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
     long block = std::min(count, 100L);
     auto sampler = [&](XhOperation which) {
         return [&l, which, block] {
-            double start = now();
-            for (long i = 0; i < block; ++i)
-                l.run(which);
-            return std::vector<double>{elapsedSince(start) / static_cast<double>(block)};
+            return std::vector<double>{perCall(block, [&](long) { l.run(which); })};
         };
     };
     Rounds times = interleave({sampler(op), sampler(base.baseline), sampler(base.control)}, samples,

@@ -17,6 +17,14 @@ double clockCost();
 // the clock the interval holds.
 double elapsedSince(double start);
 
+// Seconds per call of body(i) called count times, i from 0.
+template <typename Body> double perCall(long count, Body body) {
+    double start = now();
+    for (long i = 0; i < count; ++i)
+        body(i);
+    return elapsedSince(start) / static_cast<double>(count);
+}
+
 // A median with the 10th and 90th percentiles around it: 80% of the values
 // lie within, wide enough that a rerun's median lands in it.
 struct Spread {

@@ -11,13 +11,6 @@ namespace bench {
 
 namespace {
 
-template <typename Body> double perCall(long count, Body body) {
-    double start = now();
-    for (long i = 0; i < count; ++i)
-        body();
-    return elapsedSince(start) / static_cast<double>(count);
-}
-
 // The runtime's own costs at a descriptor of n members: reading one member
 // row element; finding one handle among n more live containers; and the trip
 // CSSTRUCT gives the image (out of the array, grown by 4 bytes, back in).
@@ -35,17 +28,17 @@ void measureStandin(Scale* s) {
     unsigned long row = static_cast<unsigned long>(n / 2 + 2);
     ContainerHandle probe = others[static_cast<size_t>(n / 2)];
     for (int sample = 0; sample < scaled(11, 3); ++sample) {
-        get.push_back(perCall(count, [&] {
+        get.push_back(perCall(count, [&](long) {
             ContainerHandle h = __conArrayGet(descriptor, 0, row, 2, 0);
             long length = 0;
             __conGetNL(h, &length);
             __conRelease(h);
         }));
-        lookup.push_back(perCall(count, [&] {
+        lookup.push_back(perCall(count, [&](long) {
             long v = 0;
             __conGetNL(probe, &v);
         }));
-        trip.push_back(perCall(count, [&] {
+        trip.push_back(perCall(count, [&](long) {
             ContainerHandle h = __conArrayGet(images, 0, 1, 0);
             unsigned long length = 0;
             __conSizeC(h, &length);

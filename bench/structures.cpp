@@ -92,7 +92,7 @@ std::vector<std::vector<Seen>> traces(Kind kind, const std::vector<Pair>& pairs)
     return seen;
 }
 
-double perCall(const Seen& seen) {
+double callsPerMember(const Seen& seen) {
     return static_cast<double>(countCalls(seen.calls)) / STRUCT_MEMBERS;
 }
 
@@ -103,14 +103,14 @@ Figure figureOf(const std::string& name, const Rounds& times, size_t i,
     f.time = timedOf(times, i, CSX, CHECKED, CONTROL, LEAN);
     f.hasLean = true;
     f.samples = static_cast<long>(times[CSX].size());
-    f.calls = perCall(seen[CSX][i]);
-    f.baselineCalls = perCall(seen[CHECKED][i]);
-    f.leanCalls = perCall(seen[LEAN][i]);
+    f.calls = callsPerMember(seen[CSX][i]);
+    f.baselineCalls = callsPerMember(seen[CHECKED][i]);
+    f.leanCalls = callsPerMember(seen[LEAN][i]);
     const size_t sides[3] = {CSX, CHECKED, LEAN};
     for (size_t side = 0; side < 3; ++side)
         f.eachCall[side] = seen[sides[side]][i].each;
     for (int c = 0; c < CHECKS; ++c)
-        f.checks.push_back({checkNames[c], perCall(seen[WITH_CHECK + c][i]) - f.leanCalls,
+        f.checks.push_back({checkNames[c], callsPerMember(seen[WITH_CHECK + c][i]) - f.leanCalls,
                             pairedDifference(times, WITH_CHECK + c, LEAN, i)});
     f.sameCalls = seen[CSX][i].calls == seen[CHECKED][i].calls;
     f.sameResult = true;

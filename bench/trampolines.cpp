@@ -11,14 +11,6 @@ namespace bench {
 
 namespace {
 
-// Seconds per call of body called count times.
-template <typename Body> double perCall(long count, Body body) {
-    double start = now();
-    for (long i = 0; i < count; ++i)
-        body(static_cast<unsigned long>(i));
-    return elapsedSince(start) / static_cast<double>(count);
-}
-
 using Way = std::function<unsigned long(unsigned long)>;
 
 // The ways of making one call: through the trampoline, its runtime calls
@@ -48,7 +40,8 @@ void measureTrampoline(const std::string& name, const Ways& ways) {
     volatile unsigned long sink = 0;
     auto sampler = [&](const Way& way) {
         return [&, way] {
-            return std::vector<double>{perCall(block, [&](unsigned long i) { sink = way(i); })};
+            return std::vector<double>{
+                perCall(block, [&](long i) { sink = way(static_cast<unsigned long>(i)); })};
         };
     };
     Rounds times = interleave({sampler(ways.trampoline), sampler(ways.direct),

@@ -6,7 +6,7 @@
 # member count, and private memory over a million cycles. Prints the tables and
 # writes build/bench/results.json (with the hashes of the source folders it was
 # made from, bench/sources.sh) and, drawn from it, build/bench/members.png.
-# A full run takes about 6 minutes; --quick takes about 1.
+# A full run takes about 2 minutes on an idle machine; --quick about 15 seconds.
 #
 #   bash scripts/bench.sh           # run, write build/bench/
 #   bash scripts/bench.sh --docs    # also write the JSON, the plot and the page's
