@@ -9,8 +9,8 @@
 # CHANGELOG.md), mode 0644, no owner or extra fields, and the entries come in
 # byte order of their paths.
 #   zips.sh SOURCE BUILD OUT
+#   zips.sh --epoch SOURCE     prints the entry time the zips of SOURCE get
 set -euo pipefail
-source=$1 build=$2 out=$3
 
 # The entry time, in seconds since 1970.
 release_epoch() {
@@ -37,6 +37,12 @@ zip_tree() {
     (cd "$(dirname "$zip")" && sha256sum "${zip##*/}" >"${zip##*/}.sha256")
 }
 
+if [ "$1" = --epoch ]; then
+    source=$2
+    release_epoch
+    exit
+fi
+source=$1 build=$2 out=$3
 command -v zip >/dev/null || { echo "zip is not installed (Debian: apt-get install zip; MSYS2: pacman -S zip)" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "$build is not a configured csx build" >&2; exit 1; }
@@ -44,7 +50,7 @@ epoch=$(release_epoch)
 name=csx-$version-win32
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-stage=$build/zips
+stage=$build/zip-stage
 rm -rf "$stage"
 for component in release debug; do
     cmake --install "$build" --component "$component" --prefix "$stage/$component/$name" >/dev/null
