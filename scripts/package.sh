@@ -4,10 +4,16 @@
 # beside it (.zip.sha256): build/csx-<version>-win32.zip, what is shipped, and
 # build/csx-<version>-win32-debug.zip, the debug file and map of that csx.dll.
 # Two runs on one commit give the same bytes.
+#   bash scripts/package.sh [--facts]
+#     --facts  also writes the release's facts (imports, sizes, the crash
+#              example) into the docs pages that state them (package/facts.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # On Debian, install what is missing; on MSYS2 docs/building.md lists the packages.
 [ "$(uname -o 2>/dev/null)" = Msys ] || bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
+if [ "${1:-}" = --facts ]; then
+    bash package/facts.sh write build/release docs/*.md
+fi
 bash package/zips.sh "$PWD" build/release build
