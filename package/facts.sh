@@ -99,6 +99,7 @@ fact_crash_example >"$facts/crash-example"
 status=0
 # Each fact is stated somewhere, so a block cannot go missing unseen.
 for fact in "$facts"/*; do
+    [ "$mode" = check ] || break
     grep -qxF "<!-- facts: ${fact##*/} -->" "$@" ||
         { echo "FAILED: no page holds the facts block ${fact##*/}" >&2; status=1; }
 done

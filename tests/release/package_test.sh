@@ -141,14 +141,23 @@ done < <(find "$package" -name '*.md')
 entries() { find "$source" -mindepth 1 -maxdepth 1 ! -name .git -type "$1" -printf '%f\n' |
     sed 's/[.]/\\./g' | paste -sd'|' -; }
 named="(^|[^[:alnum:]_./-])(($(entries d))/[[:alnum:]_./*-]*|($(entries f))([^[:alnum:]_.-]|$))"
-# HTML comments (the docs' markers) are for the maintainers and not looked at.
-while IFS=: read -r page line text; do
-    while IFS= read -r token; do
-        [[ $token =~ ^[^[:alnum:]_./-] ]] && token=${token:1}
-        [[ $token =~ [^[:alnum:]_./*-]$ ]] && token=${token%?}
-        [ -e "$package/${token%/}" ] || fail "${page#"$package"/}:$line names $token, which the package does not hold"
-    done < <(grep -oE "$named" <<<"$text")
-done < <(grep -rnE --include='*.md' "$named" "$package" | grep -vE '^[^:]*:[0-9]+:<!--' || true)
+# Not looked at: HTML comments (the docs' markers, for the maintainers) and
+# blocks of output (fenced with no language), which show what a tool prints.
+prose() { # PAGE: its lines as "LINE:TEXT", those not looked at left empty
+    awk '/^```/ { if (!fenced) output = ($0 == "```"); fenced = !fenced; print NR ":"; next }
+         (fenced && output) || /^<!--/ { print NR ":"; next }
+         { print NR ":" $0 }' "$1"
+}
+while IFS= read -r page; do
+    while IFS=: read -r line text; do
+        while IFS= read -r token; do
+            [[ $token =~ ^[^[:alnum:]_./-] ]] && token=${token:1}
+            [[ $token =~ [^[:alnum:]_./*-]$ ]] && token=${token%?}
+            [ -e "$package/${token%/}" ] ||
+                fail "${page#"$package"/}:$line names $token, which the package does not hold"
+        done < <(grep -oE "$named" <<<"$text" || true)
+    done < <(prose "$page")
+done < <(find "$package" -name '*.md')
 
 # The facts the docs state (imports, sizes, the crash example) are the build's.
 bash "$here/../../package/facts.sh" check "$source/build/release" "$source"/docs/*.md || fail "the facts in docs/"
