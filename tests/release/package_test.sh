@@ -8,14 +8,14 @@
 # file and heading in the package, and no page naming a file of the sources
 # the package does not hold; the facts the docs state equal to the build's;
 # and the demo running on the packaged csx.dll.
-#   package_test.sh OBJDUMP SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
+#   package_test.sh OBJDUMP ADDR2LINE SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
 # BIN is the test build's bin/: the stand-in XPPRT1.dll, csx_demo.exe and
 # test_version.exe come from there. RUNTIME_NAMES lists the runtime's names,
 # one a line, as the build read them from runtime/xpprt1.def. EMULATOR runs
 # Windows programs (Wine), if needed.
 set -euo pipefail
-objdump=$1 source=$2 bin=$3 scratch=$4 version=$5 names=$6
-shift 6
+objdump=$1 addr2line=$2 source=$3 bin=$4 scratch=$5 version=$6 names=$7
+shift 7
 emulator=("$@")
 here=$(dirname "$0")
 
@@ -99,7 +99,7 @@ rva=$(awk '/^Export Address Table -- Ordinal Base/ { on = 1; next }
 address=$(printf '0x%08x' $((0x$base + 0x$rva)))
 expect "the function and file at CSINIT's address, by the debug file" \
     "$(printf '%s\n' CSINIT csinit.cpp)" \
-    "$("${objdump%objdump}addr2line" -f -e "$debug" "$address" | sed '2s|.*/\([^/:]*\):.*|\1|')"
+    "$("$addr2line" -f -e "$debug" "$address" | sed '2s|.*/\([^/:]*\):.*|\1|')"
 expect "the function at CSINIT's address, by the map" "CSINIT" \
     "$(awk -v at="$address" '$1 == at && NF == 2 { print $2 }' "$map")"
 
