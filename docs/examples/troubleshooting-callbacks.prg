@@ -27,6 +27,7 @@ FUNCTION Enumerate( cFunction )
    nProc := CSCALLBACK( cFunction, CSX_CB_ULONG1 )
    IF nProc == 0
       ? "CSCALLBACK refused: check the code and the name"
+      RETURN .F.
    ENDIF
    DllCall( "KERNEL32.DLL", DLL_STDCALL, "EnumSystemCodePagesA", nProc, CP_INSTALLED )
 RETURN snCalls > 0
