@@ -2,6 +2,7 @@
 // the descriptor helpers, the csx.ch check and the demo.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,39 @@ void descriptorRows(const Run& run) {
 void zeroName(const Run& run) {
     printed(run(), {".T. 1", "0", "1"},
             "\"Found\" + Chr( 0 ) + \"x\" calls Found; Chr( 0 ) + \"Found\" clears the name");
+}
+
+// ---- docs/troubleshooting.md ----
+
+// The refusals are csx's rules (docs/reference.md, "Failures at a glance").
+void refusals(const Run& run) {
+    printed(run(), {"NIL", ".T.", "NIL", ".F.", ".T.", ".F.", "10", "20", "NIL", "NIL", "0", "0"},
+            "each refused call's neutral result, and the members that were made");
+}
+
+void numberPitfalls(const Run& run) {
+    DWORD none = GetFileAttributesA("no such file");
+    uint32_t n = 0x80000001u;
+    printed(run(),
+            {app::signed32(none), app::logical(false),
+             app::logical(none == INVALID_FILE_ATTRIBUTES), "65535 65535", ".T.",
+             app::signed32(0xFFFFFFFFu), shown(LOWORD(n)),
+             shown(static_cast<uint16_t>(static_cast<int32_t>(-2147483647.0 / 65536.0))),
+             shown(HIWORD(n)), "2 0 255"},
+            "GetFileAttributesA's 0xFFFFFFFF signed, and the WORDs and bytes C takes");
+}
+
+void missingCallback(const Run& run) {
+    // An unknown name: the trampoline cannot call it, gives C 0, and the walk stops.
+    printed(run(), {".T.", ".F."}, "the callback that exists runs, the misspelled one never");
+}
+
+void callbackError(const Run& run) {
+    failedAt(run(), "25", "the run-time error inside the callback, at its line");
+}
+
+void callbackGuarded(const Run& run) {
+    printed(run(), {".T. .T."}, "the callback kept the strings; the work after C returned");
 }
 
 // ---- csx.ch ----

@@ -39,6 +39,12 @@ const std::vector<Program>& programs() {
         {"package", "docs/examples/package.prg", true, loadCheck},
         {"descriptor", "docs/examples/descriptor.prg", true, descriptorRows},
         {"zeroname", "docs/examples/zeroname.prg", true, zeroName},
+        {"refusals", "docs/examples/troubleshooting-refused.prg", true, refusals},
+        {"numbers", "docs/examples/troubleshooting-numbers.prg", true, numberPitfalls},
+        {"nocallback", "docs/examples/troubleshooting-callbacks.prg", true, missingCallback},
+        {"callbackerror", "docs/examples/troubleshooting-callback-error.prg", true, callbackError},
+        {"callbackguarded", "docs/examples/troubleshooting-callback-guarded.prg", true,
+         callbackGuarded},
         {"header", "tests/cookbook/header.prg", false, header},
         {"demo", "demo/demo.prg", false, demo}};
     return all;
@@ -171,6 +177,13 @@ bool endedWell(const Output& out) {
     return app::check(out.started && out.status == 0 &&
                           out.errors.find("): error: ") == std::string::npos,
                       "the program ran and ended normally, with no error");
+}
+
+bool failedAt(const Output& out, const std::string& where, const std::string& what) {
+    std::string line = "(" + where + "): error: ";
+    bool reported = out.errors.find(line) != std::string::npos;
+    return app::check(out.started && out.status == 1 && reported && out.lines.empty(),
+                      what + ": exit status 1, the error at line " + where + ", nothing printed");
 }
 
 bool printed(const Output& out, const std::vector<std::string>& expected, const std::string& what) {

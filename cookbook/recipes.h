@@ -53,8 +53,11 @@ std::string words(const std::string& line);
 // Checks that the program ended normally and printed exactly these lines,
 // compared as words(); prints both sides where they part.
 bool printed(const Output& out, const std::vector<std::string>& expected, const std::string& what);
-// Checks only that the program ended normally with nothing on standard error.
+// Checks only that the program ended normally, with no error.
 bool endedWell(const Output& out);
+// Checks that the program stopped with a run-time error reported at the line
+// given, before it printed anything.
+bool failedAt(const Output& out, const std::string& where, const std::string& what);
 
 // The oracles, by room.
 void loading(const Run&), localTime(const Run&), computerName(const Run&), service(const Run&),
@@ -64,7 +67,8 @@ void messageWindow(const Run&), timer(const Run&), codePages(const Run&), childW
     lineDda(const Run&), foreignThread(const Run&);
 void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChars(const Run&);
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&),
-    zeroName(const Run&);
+    zeroName(const Run&), refusals(const Run&), numberPitfalls(const Run&),
+    missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&);
 
 } // namespace cookbook
 
