@@ -3,7 +3,8 @@
 set(CSX_SOURCES
     frame/entry.cpp frame/buffer.cpp frame/table.cpp
     values/truncate.cpp values/strings.cpp
-    structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csextract.cpp
+    structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csaccess.cpp
+    structs/csextract.cpp
     memory/readers.cpp memory/pointers.cpp
     callbacks/cscallback.cpp callbacks/trampolines.cpp)
 list(TRANSFORM CSX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

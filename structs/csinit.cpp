@@ -1,6 +1,7 @@
 // CSINIT(nMembers): an empty structure descriptor for nMembers members.
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/handles.h"
 
 extern "C" void __cdecl CSINIT(XppParamList list) {
     long members = __parnl(list, 1);
@@ -28,5 +29,5 @@ extern "C" void __cdecl CSINIT(XppParamList list) {
     __conRelease(image);
     __conRelease(one);
     __conRelease(zero);
-    csx::returnValue(list, descriptor);
+    csx::returnAndRelease(list, descriptor);
 }

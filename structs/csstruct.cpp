@@ -5,6 +5,8 @@
 
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/handles.h"
+#include "values/raw.h"
 #include "values/strings.h"
 
 namespace {
@@ -15,16 +17,16 @@ namespace {
 // the member would be held by nothing. A row counter past the last row names
 // a row that does not exist, so asking for that row's size refuses it.
 // counter gets the row counter read.
-bool roomForMember(csx::Slot* slot, long* counter) {
-    if (!csx::readNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
+bool roomForMember(csx::Descriptor* d, long* counter) {
+    if (!csx::readNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
         *counter < static_cast<long>(csx::HEADER_ROW))
         return false;
     unsigned long row = static_cast<unsigned long>(*counter) + 1;
     unsigned long elements = 0;
-    if (__conSizeA(slot->descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
+    if (__conSizeA(d->array, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
     unsigned long flags = 0;
-    return !(csx::readFlags(slot, row, &flags) && csx::filled(flags));
+    return !(csx::readFlags(d, row, &flags) && csx::filled(flags));
 }
 
 // Grows the image by count bytes: the first of them from bytes (which holds
@@ -48,29 +50,29 @@ bool appendBytes(ContainerHandle image, const char* bytes, unsigned long availab
     return grown;
 }
 
-// Where a member goes: the descriptor (through the operation's slot), its
-// image and the row counter as read when the room was checked.
+// Where a member goes: the descriptor, its image and the row counter as read
+// when the room was checked.
 struct Target {
-    csx::Slot* slot;
+    csx::Descriptor* descriptor;
     ContainerHandle image;
     long counter;
 };
 
 // Appends the member's bytes, then records the image, the row counter and the
 // member row, in that order. Nothing is recorded when the append fails.
-bool record(const Target& to, const char* bytes, unsigned long available,
-            const csx::MemberRow& member) {
+bool appendMember(const Target& to, const char* bytes, unsigned long available,
+                  const csx::MemberRow& member) {
     if (!appendBytes(to.image, bytes, available, static_cast<unsigned long>(member.length)))
         return false;
-    __conArrayPut(to.slot->descriptor, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
+    __conArrayPut(to.descriptor->array, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
     long row = to.counter + 1;
-    csx::writeNumber(to.slot, csx::HEADER_ROW, csx::ROW_COUNTER, row);
-    csx::writeRow(to.slot, static_cast<unsigned long>(row), member);
+    csx::writeNumber(to.descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, row);
+    csx::writeRow(to.descriptor, static_cast<unsigned long>(row), member);
     return true;
 }
 
-bool recordWord(const Target& to, unsigned long word, const csx::MemberRow& member) {
-    return record(to, reinterpret_cast<const char*>(&word), csx::WORD_BYTES, member);
+bool appendWordMember(const Target& to, unsigned long word, const csx::MemberRow& member) {
+    return appendMember(to, reinterpret_cast<const char*>(&word), csx::RAW_VALUE_BYTES, member);
 }
 
 long scalarValue(ContainerHandle value, unsigned long flags) {
@@ -87,14 +89,14 @@ long scalarValue(ContainerHandle value, unsigned long flags) {
 // A numeric or logical variable by reference: a locked value cell starting
 // with the variable's value stands in for it.
 bool addCell(const Target& to, long word, unsigned long flags) {
-    MomHandle cell = __momAlloc(csx::WORD_BYTES);
+    MomHandle cell = __momAlloc(csx::RAW_VALUE_BYTES);
     if (!cell)
         return false;
     void* address = __momLock(cell);
     if (address) {
-        memcpy(address, &word, csx::WORD_BYTES);
-        csx::MemberRow member = {flags | csx::CELL_MARKER, csx::WORD_BYTES, cell};
-        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
+        memcpy(address, &word, csx::RAW_VALUE_BYTES);
+        csx::MemberRow member = {flags | csx::CELL_MARKER, csx::RAW_VALUE_BYTES, cell};
+        if (appendWordMember(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __momUnlock(cell);
     }
@@ -106,8 +108,8 @@ bool addScalar(const Target& to, ContainerHandle value, bool byRef, unsigned lon
     long word = scalarValue(value, flags);
     if (byRef)
         return addCell(to, word, flags);
-    csx::MemberRow member = {flags, csx::WORD_BYTES, 0};
-    return recordWord(to, static_cast<unsigned long>(word), member);
+    csx::MemberRow member = {flags, csx::RAW_VALUE_BYTES, 0};
+    return appendWordMember(to, static_cast<unsigned long>(word), member);
 }
 
 // A character variable by reference: a write-locked copy of the whole string
@@ -119,8 +121,8 @@ bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned l
     char* address = nullptr;
     unsigned long length = 0;
     if (__conWLockC(copy, &address, &length) == 0) {
-        csx::MemberRow member = {flags | csx::COPY_MARKER, csx::WORD_BYTES, copy};
-        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
+        csx::MemberRow member = {flags | csx::COPY_MARKER, csx::RAW_VALUE_BYTES, copy};
+        if (appendWordMember(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __conUnlockC(copy);
     }
@@ -138,7 +140,7 @@ bool addText(const Target& to, const char* bytes, unsigned long size, unsigned l
     if (length == 0)
         return false;
     csx::MemberRow member = {flags, length, 0};
-    return record(to, bytes, size, member);
+    return appendMember(to, bytes, size, member);
 }
 
 bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
@@ -152,8 +154,8 @@ bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned lon
     return added;
 }
 
-bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
-             XppParamList list) {
+bool addByType(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
+               XppParamList list) {
     if (flags & (XPP_NUMERIC | XPP_LOGICAL))
         return addScalar(to, value, byRef, flags);
     if (flags & XPP_CHARACTER)
@@ -161,26 +163,26 @@ bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long 
     return false;
 }
 
-bool addValue(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
+bool addIfRoom(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
     unsigned long flags = 0;
     if (__conType(value, &flags) != 0)
         return false;
-    csx::Slot slot = {descriptor, 0};
-    Target to = {&slot, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
+    csx::Descriptor d = {descriptor, 0};
+    Target to = {&d, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
     if (!to.image)
         return false;
-    bool added = roomForMember(&slot, &to.counter) && addKind(to, value, byRef, flags, list);
-    csx::releaseSlot(&slot);
+    bool added = roomForMember(&d, &to.counter) && addByType(to, value, byRef, flags, list);
+    csx::releaseCarrier(&d);
     __conRelease(to.image);
     return added;
 }
 
-bool addMember(XppParamList list, ContainerHandle descriptor) {
+bool addParam(XppParamList list, ContainerHandle descriptor) {
     int isRef = 0;
     ContainerHandle value = __conParam(list, 2, &isRef);
     if (!value)
         return false;
-    bool added = addValue(list, descriptor, value, isRef != 0);
+    bool added = addIfRoom(list, descriptor, value, isRef != 0);
     // A variable passed by reference stays the caller's.
     if (!isRef)
         __conRelease(value);
@@ -191,8 +193,7 @@ bool addMember(XppParamList list, ContainerHandle descriptor) {
 
 extern "C" void __cdecl CSSTRUCT(XppParamList list) {
     ContainerHandle descriptor = csx::descriptorParam(list);
-    bool added = descriptor && addMember(list, descriptor);
-    if (descriptor)
-        __conRelease(descriptor);
+    bool added = descriptor && addParam(list, descriptor);
+    csx::release(descriptor);
     __retl(list, added ? 1 : 0);
 }

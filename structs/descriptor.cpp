@@ -8,28 +8,28 @@ namespace csx {
 
 namespace {
 
-// Element [row][element] into the slot; false when there is none.
-bool fetch(Slot* slot, unsigned long row, int element) {
-    ContainerHandle got = __conArrayGet(slot->descriptor, slot->held, row, element, 0);
+// Element [row][element] into the carrier; false when there is none.
+bool fetch(Descriptor* d, unsigned long row, int element) {
+    ContainerHandle got = __conArrayGet(d->array, d->carrier, row, element, 0);
     if (!got)
         return false;
-    slot->held = got;
+    d->carrier = got;
     return true;
 }
 
-void store(Slot* slot, unsigned long row, int element, ContainerHandle put) {
+void store(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
     if (!put)
         return;
-    slot->held = put;
-    __conArrayPut(slot->descriptor, put, row, element, 0);
+    d->carrier = put;
+    __conArrayPut(d->array, put, row, element, 0);
 }
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
 // handles at or above 0x80000000 survive the trip through Xbase++.
 // A holder that is missing or not a number reads as 0.
-unsigned long readHolder(Slot* slot, unsigned long row) {
+unsigned long readHolder(Descriptor* d, unsigned long row) {
     double holder;
-    if (!fetch(slot, row, HOLDER) || __conGetND(slot->held, &holder) != 0)
+    if (!fetch(d, row, HOLDER) || __conGetND(d->carrier, &holder) != 0)
         return 0;
     return static_cast<unsigned long>(truncateSigned(&holder));
 }
@@ -47,13 +47,13 @@ ContainerHandle descriptorParam(XppParamList list) {
     return 0;
 }
 
-bool readNumber(Slot* slot, unsigned long row, int element, long* value) {
-    return fetch(slot, row, element) && __conGetNL(slot->held, value) == 0;
+bool readNumber(Descriptor* d, unsigned long row, int element, long* value) {
+    return fetch(d, row, element) && __conGetNL(d->carrier, value) == 0;
 }
 
-bool readFlags(Slot* slot, unsigned long row, unsigned long* flags) {
+bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags) {
     long number = 0;
-    if (!readNumber(slot, row, MEMBER_FLAGS, &number))
+    if (!readNumber(d, row, MEMBER_FLAGS, &number))
         return false;
     *flags = static_cast<unsigned long>(number);
     return true;
@@ -63,28 +63,28 @@ bool filled(unsigned long flags) {
     return (flags & MEMBER_KINDS) != 0;
 }
 
-bool readRest(Slot* slot, unsigned long row, MemberRow* member) {
-    if (!readNumber(slot, row, MEMBER_LENGTH, &member->length))
+bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member) {
+    if (!readNumber(d, row, MEMBER_LENGTH, &member->length))
         return false;
-    bool held = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
-    member->holder = held ? readHolder(slot, row) : 0;
+    bool hasHolder = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
+    member->holder = hasHolder ? readHolder(d, row) : 0;
     return true;
 }
 
-void writeNumber(Slot* slot, unsigned long row, int element, long value) {
-    store(slot, row, element, __conPutNL(slot->held, value));
+void writeNumber(Descriptor* d, unsigned long row, int element, long value) {
+    store(d, row, element, __conPutNL(d->carrier, value));
 }
 
-void writeRow(Slot* slot, unsigned long row, const MemberRow& member) {
-    writeNumber(slot, row, MEMBER_FLAGS, static_cast<long>(member.flags));
-    writeNumber(slot, row, MEMBER_LENGTH, member.length);
+void writeRow(Descriptor* d, unsigned long row, const MemberRow& member) {
+    writeNumber(d, row, MEMBER_FLAGS, static_cast<long>(member.flags));
+    writeNumber(d, row, MEMBER_LENGTH, member.length);
     double holder = static_cast<long>(member.holder);
-    store(slot, row, HOLDER, __conPutND(slot->held, holder));
+    store(d, row, HOLDER, __conPutND(d->carrier, holder));
 }
 
-void releaseSlot(Slot* slot) {
-    release(slot->held);
-    slot->held = 0;
+void releaseCarrier(Descriptor* d) {
+    release(d->carrier);
+    d->carrier = 0;
 }
 
 } // namespace csx
