@@ -5,6 +5,7 @@
 #include "callbacks/trampolines.h"
 #include "frame/buffer.h"
 #include "frame/operations.h"
+#include "values/exact.h"
 
 namespace {
 
@@ -39,5 +40,5 @@ extern "C" void __cdecl CSCALLBACK(XppParamList list) {
         __retnl(list, 0);
         return;
     }
-    __retnd(list, static_cast<double>(reinterpret_cast<unsigned long>(trampoline)));
+    csx::returnUnsignedAsDouble(list, reinterpret_cast<unsigned long>(trampoline));
 }

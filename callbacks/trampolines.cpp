@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "frame/buffer.h"
+#include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"
 #include "xpprt1.h"
@@ -25,7 +26,7 @@ const char* callbackName() {
 
 // How one C argument becomes an Xbase++ value.
 ContainerHandle unsignedValue(unsigned long value) {
-    return __conPutND(0, static_cast<double>(value));
+    return csx::putUnsignedAsDouble(0, value);
 }
 // A signed number that saturates: 0 to 2^31 - 1 as they are, every larger
 // value as -2^31, which is what this argument has always reached the function

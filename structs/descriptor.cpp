@@ -1,6 +1,7 @@
 // Reading and writing the descriptor's rows, shared by the structure operations.
 #include "structs/descriptor.h"
 
+#include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"
 
@@ -78,8 +79,7 @@ void writeNumber(Descriptor* d, unsigned long row, int element, long value) {
 void writeRow(Descriptor* d, unsigned long row, const MemberRow& member) {
     writeNumber(d, row, MEMBER_FLAGS, static_cast<long>(member.flags));
     writeNumber(d, row, MEMBER_LENGTH, member.length);
-    double holder = static_cast<long>(member.holder);
-    store(d, row, HOLDER, __conPutND(d->carrier, holder));
+    store(d, row, HOLDER, putSignedAsDouble(d->carrier, static_cast<long>(member.holder)));
 }
 
 void releaseCarrier(Descriptor* d) {

@@ -1,5 +1,7 @@
 #include "values/truncate.h"
 
+#include "values/fp_sections.h"
+
 namespace csx {
 
 namespace {
@@ -25,8 +27,10 @@ namespace {
     "1:\n\t"                                                                                       \
     "fldcw %[saved]"
 
-// A number in memory: loaded only once the guard is in place.
-template <typename Integer> Integer truncateAt(const double* value) {
+// A number in memory: loaded only once the guard is in place. Inlined into
+// its callers in every build, so it stands in their section.
+template <typename Integer>
+inline __attribute__((always_inline)) Integer truncateAt(const double* value) {
     Integer result;
     unsigned short saved;
     unsigned short chopped;
@@ -39,15 +43,15 @@ template <typename Integer> Integer truncateAt(const double* value) {
 
 } // namespace
 
-unsigned long truncateModular(const double* value) {
+CSX_FP_GUARD unsigned long truncateModular(const double* value) {
     return static_cast<unsigned long>(truncateAt<long long>(value) & 0xFFFFFFFFull);
 }
 
-long truncateSigned(const double* value) {
+CSX_FP_GUARD long truncateSigned(const double* value) {
     return truncateAt<long>(value);
 }
 
-unsigned long truncateModularParam(XppParamList list, int index) {
+CSX_FP_GUARD unsigned long truncateModularParam(XppParamList list, int index) {
     long long result;
     unsigned short saved;
     unsigned short chopped;
