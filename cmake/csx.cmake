@@ -46,3 +46,14 @@ if(CSX_RELEASE)
     WORKING_DIRECTORY $<TARGET_FILE_DIR:csx>
     COMMENT "Debug information of csx.dll into bin/.debug/csx.dll.debug")
 endif()
+
+# The coverage build (scripts/coverage.sh): the library's own objects count
+# their lines and branches, with atomic counters since the tests run threads.
+# Whatever links them (csx.dll, the frame's probe, the conversion tests) takes
+# gcov's runtime with them.
+option(CSX_COVERAGE "Build the library's objects with gcov counters" OFF)
+if(CSX_COVERAGE)
+  target_compile_options(csx_objects PRIVATE --coverage -fprofile-update=atomic)
+  target_link_options(csx_objects INTERFACE --coverage)
+  target_link_options(csx PRIVATE --coverage)
+endif()

@@ -3,9 +3,10 @@
 # any of it is missing: the MinGW-w64 i686 toolchain, Wine with its 32-bit
 # part, CMake with make (only a Recommends of Debian's cmake), GoogleTest and
 # the JSON header the benchmark writes with.
-#   bash scripts/setup.sh [python3] [debootstrap]
+#   bash scripts/setup.sh [python3] [debootstrap] [gcovr]
 #     python3      also Python with matplotlib, for the benchmark's plot
 #     debootstrap  also debootstrap, for scripts/fresh-machine.sh
+#     gcovr        also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
 packages=(g++-mingw-w64-i686 wine wine32:i386 cmake make googletest nlohmann-json3-dev)
@@ -13,7 +14,8 @@ for extra in "$@"; do
     case $extra in
     python3) packages+=(python3 python3-matplotlib) ;;
     debootstrap) packages+=(debootstrap) ;;
-    *) echo "usage: bash scripts/setup.sh [python3] [debootstrap]" >&2; exit 2 ;;
+    gcovr) packages+=(gcovr) ;;
+    *) echo "usage: bash scripts/setup.sh [python3] [debootstrap] [gcovr]" >&2; exit 2 ;;
     esac
 done
 
