@@ -257,7 +257,9 @@ template <Kind K> void __cdecl extractCalls(XppParamList list) {
         __conGetNL(s, &flags);
     }
     __conArrayGet(descriptor, s, row, 2, 0);
-    __conGetNL(s, &length);
+    double realLength = 0;
+    __conGetND(s, &realLength);
+    length = static_cast<long>(realLength);
     double holder = 0;
     if constexpr (ref) {
         __conArrayGet(descriptor, s, row, 3, 0);
@@ -265,10 +267,10 @@ template <Kind K> void __cdecl extractCalls(XppParamList list) {
     }
     long offset = 0;
     for (unsigned long earlier = 2; earlier < row; ++earlier) {
-        long before = 0;
+        double before = 0;
         __conArrayGet(descriptor, s, earlier, 2, 0);
-        __conGetNL(s, &before);
-        offset += before;
+        __conGetND(s, &before);
+        offset += static_cast<long>(before);
     }
     __conPutNL(s, counter - 1);
     __conArrayPut(descriptor, s, 1, 2, 0);

@@ -20,15 +20,26 @@ struct Extraction {
 };
 
 // The bytes before a member are the lengths of the rows before it, summed
-// afresh on every call: the descriptor stores no running offset.
-long long memberOffset(csx::Descriptor* d, unsigned long row) {
-    long long offset = 0;
+// afresh on every call: the descriptor stores no running offset. False when
+// one of them is refused (csx::readLength).
+bool memberOffset(csx::Descriptor* d, unsigned long row, long long* offset) {
+    *offset = 0;
     for (unsigned long earlier = csx::FIRST_MEMBER_ROW; earlier < row; ++earlier) {
         long length = 0;
-        csx::readNumber(d, earlier, csx::MEMBER_LENGTH, &length);
-        offset += length;
+        if (!csx::readLength(d, earlier, &length))
+            return false;
+        *offset += length;
     }
-    return offset;
+    return true;
+}
+
+// The bytes of the image the member's read takes: a number, a logical or
+// the address of a value cell or string copy is 4 bytes, whatever the row's
+// length says; a string by value is its length. (As memberValue reads them.)
+long long bytesRead(const csx::MemberRow& member) {
+    if (member.flags & (XPP_LOGICAL | XPP_NUMERIC | csx::COPY_MARKER))
+        return csx::RAW_VALUE_BYTES;
+    return member.length;
 }
 
 // Only a full descriptor gives members back: its last row is filled and the
@@ -53,15 +64,14 @@ bool nextRow(csx::Descriptor* d, Extraction* next) {
     return csx::readFlags(d, next->row, &next->member.flags);
 }
 
-// The next member, when it was filled and its bytes lie wholly in the image.
+// The next member, when it was filled, its row and the rows before it are
+// sound and the bytes its read takes lie wholly in the image.
 bool nextMember(csx::Descriptor* d, unsigned long imageLength, Extraction* next) {
     if (!nextRow(d, next) || !csx::filled(next->member.flags) ||
-        !csx::readLengthAndHolder(d, next->row, &next->member))
+        !csx::readLengthAndHolder(d, next->row, &next->member) ||
+        !memberOffset(d, next->row, &next->offset))
         return false;
-    next->offset = memberOffset(d, next->row);
-    long long end = next->offset + next->member.length;
-    return next->offset >= 0 && next->member.length >= 0 &&
-           end <= static_cast<long long>(imageLength);
+    return next->offset + bytesRead(next->member) <= static_cast<long long>(imageLength);
 }
 
 // What CSEXTRACT hands back: NIL, a number or logical, or a string made in

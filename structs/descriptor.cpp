@@ -4,10 +4,14 @@
 #include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"
+#include "values/whole.h"
 
 namespace csx {
 
 namespace {
+
+// The longest member a row can describe: 2^31 - 1 bytes.
+const long long LONGEST = 0x7FFFFFFF;
 
 // Element [row][element] into the carrier; false when there is none.
 bool fetch(Descriptor* d, unsigned long row, int element) {
@@ -26,13 +30,14 @@ void store(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
 }
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
-// handles at or above 0x80000000 survive the trip through Xbase++.
-// A holder that is missing or not a number reads as 0.
-unsigned long readHolder(Descriptor* d, unsigned long row) {
-    double holder;
-    if (!fetch(d, row, HOLDER) || __conGetND(d->carrier, &holder) != 0)
-        return 0;
-    return static_cast<unsigned long>(truncateSigned(&holder));
+// handles at or above 0x80000000 survive the trip through Xbase++. False
+// when it is missing, not a number or 0: no handle to give back through.
+bool readHolder(Descriptor* d, unsigned long row, unsigned long* holder) {
+    double number;
+    if (!fetch(d, row, HOLDER) || __conGetND(d->carrier, &number) != 0)
+        return false;
+    *holder = static_cast<unsigned long>(truncateSigned(&number));
+    return *holder != 0;
 }
 
 } // namespace
@@ -64,12 +69,22 @@ bool filled(unsigned long flags) {
     return (flags & MEMBER_KINDS) != 0;
 }
 
-bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member) {
-    if (!readNumber(d, row, MEMBER_LENGTH, &member->length))
+bool readLength(Descriptor* d, unsigned long row, long* length) {
+    double number;
+    long long whole = 0;
+    if (!fetch(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
+        !wholeNumberIn(&number, 0, LONGEST, &whole))
         return false;
-    bool hasHolder = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
-    member->holder = hasHolder ? readHolder(d, row) : 0;
+    *length = static_cast<long>(whole);
     return true;
+}
+
+bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member) {
+    if (!readLength(d, row, &member->length))
+        return false;
+    member->holder = 0;
+    bool hasHolder = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
+    return !hasHolder || readHolder(d, row, &member->holder);
 }
 
 void writeNumber(Descriptor* d, unsigned long row, int element, long value) {

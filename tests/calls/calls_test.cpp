@@ -69,6 +69,11 @@ std::string readNumber(const std::string& d, const std::string& s, long row, int
     return seq({call("__conArrayGet", {d, first ? "0" : s, n(row), n(element)}, s),
                 call("__conGetNL", {s, ADDRESS})});
 }
+// A member row's length read through s as a floating numeric, so that one
+// that is not a whole number is refused.
+std::string readLength(const std::string& d, const std::string& s, long row) {
+    return seq({call("__conArrayGet", {d, s, n(row), "2"}, s), call("__conGetND", {s, ADDRESS})});
+}
 // A number written into element [row][element] of d through s.
 std::string writeNumber(const std::string& d, const std::string& s, long row, int element,
                         long value) {
@@ -284,15 +289,14 @@ TEST_F(Calls, CsaccessAndCsextract) {
              readNumber("h1", "h3", 1, 2, true), readNumber("h1", "h3", 3, 1)});
     // Member 1 (row 2): its flags and length, nothing before it; member 2 is
     // the last row, whose flags are known: its length, the length before it.
-    const std::string member1 =
-        seq({full, readNumber("h1", "h3", 2, 1), readNumber("h1", "h3", 2, 2),
-             writeNumber("h1", "h3", 1, 2, 2)});
+    const std::string member1 = seq({full, readNumber("h1", "h3", 2, 1), readLength("h1", "h3", 2),
+                                     writeNumber("h1", "h3", 1, 2, 2)});
     auto member2 = [&](bool holder) {
-        return seq({full, readNumber("h1", "h3", 3, 2),
+        return seq({full, readLength("h1", "h3", 3),
                     holder ? seq({call("__conArrayGet", {"h1", "h3", "3", "3"}, "h3"),
                                   call("__conGetND", {"h3", ADDRESS})})
                            : "",
-                    readNumber("h1", "h3", 2, 2), writeNumber("h1", "h3", 1, 2, 1)});
+                    readLength("h1", "h3", 2), writeNumber("h1", "h3", 1, 2, 1)});
     };
     // Image unlocked and released, descriptor released; a number handed back
     // after the slot's release, a string from the slot itself.
