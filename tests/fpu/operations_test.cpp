@@ -112,3 +112,52 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
     EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
     EXPECT_LT(0, visits);
 }
+
+// A runtime built for SSE converts with cvttsd2si under its caller's MXCSR,
+// which raises for NaN, out of range or a fraction when the caller unmasked
+// that. Every operation that asks the runtime for a 32-bit number gives the
+// same results under an MXCSR with exceptions unmasked as under the default,
+// raises nothing and leaves MXCSR as it was, flags included.
+TEST_F(Operations, RuntimeConversionsUnderUnmaskedSse) {
+    csxtest::select("F", 100);
+    std::vector<xh::Value> numbers;
+    std::vector<std::string> names;
+    for (const fputest::Number& n : fputest::specialNumbers) {
+        numbers.push_back(fputest::realOfBits(n.bits));
+        names.push_back(n.name);
+    }
+    for (double d : {3.9, -0.5, 1e10, 2147483648.0}) {
+        numbers.push_back(xh::Value::real(d));
+        names.push_back(std::to_string(d));
+    }
+    std::vector<Check> checks;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const std::string& n = names[i];
+        Arg v = val(numbers[i]);
+        const xh::Value* number = &numbers[i];
+        checks.push_back(steps("CSINIT(" + n + ")", {{"CSINIT", {v}}}));
+        checks.push_back(steps("LOGICOF(" + n + ")", {{"LOGICOF", {v}}}));
+        checks.push_back(steps("CSCALLBACK(\"F\", " + n + ")", {{"CSCALLBACK", {str("F"), v}}}));
+        checks.push_back(steps("CSSTRUCT(a, " + n + ")",
+                               {{"CSSTRUCT", {v}}, {"CSACCESS", {}}, {"CSEXTRACT", {}}}, 1));
+        checks.push_back(steps("CSSTRUCT(a, @" + n + ")",
+                               {{"CSSTRUCT", {csxtest::ref(numbers[i])}}, {"CSEXTRACT", {}}}, 1));
+        checks.push_back(steps("CSSTRUCT(a, \"abc\", " + n + ")",
+                               {{"CSSTRUCT", {str("abc"), v}}, {"CSACCESS", {}}}, 1));
+        // A program may write anything into the row counter or a row's flags.
+        for (int element : {1, 2}) {
+            unsigned long row = element == 2 ? 1 : 2;
+            std::string what = element == 2 ? "row counter " : "flags ";
+            checks.push_back(steps("CSSTRUCT and CSEXTRACT with " + what + n,
+                                   {{"CSSTRUCT", {num(5)}}, {"CSEXTRACT", {}}}, 1,
+                                   [number, row, element](const xh::Value& descriptor) {
+                                       __conArrayPut(descriptor.handle(), number->handle(), row,
+                                                     element, 0);
+                                   }));
+        }
+    }
+    xhSetSseConversions(1);
+    std::string found = fputest::compareUnderUnmaskedSse(checks, 400);
+    xhSetSseConversions(0);
+    EXPECT_EQ("", found);
+}
