@@ -6,6 +6,7 @@
 #include "frame/buffer.h"
 #include "frame/operations.h"
 #include "values/exact.h"
+#include "values/truncate.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool storeName(char* buffer, XppParamList list) {
 const void* selectTrampoline(XppParamList list) {
     if (!(__partype(list, 2) & XPP_NUMERIC))
         return nullptr;
-    return csx::trampolineFor(__parnl(list, 2));
+    return csx::trampolineFor(csx::parnlMasked(list, 2));
 }
 
 } // namespace

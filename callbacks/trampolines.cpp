@@ -53,7 +53,7 @@ unsigned long modularResult(ContainerHandle result) {
 }
 long wholeResult(ContainerHandle result) {
     long value = 0;
-    __conGetNL(result, &value);
+    csx::getNLMasked(result, &value);
     return value;
 }
 short lowHalfResult(ContainerHandle result) {

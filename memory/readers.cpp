@@ -76,5 +76,5 @@ extern "C" void __cdecl LOGICOF(XppParamList list) {
         __ret(list);
         return;
     }
-    __retl(list, __parnl(list, 1) != 0 ? 1 : 0);
+    __retl(list, csx::parnlMasked(list, 1) != 0 ? 1 : 0);
 }

@@ -2,9 +2,10 @@
 #include "frame/operations.h"
 #include "structs/descriptor.h"
 #include "values/handles.h"
+#include "values/truncate.h"
 
 extern "C" void __cdecl CSINIT(XppParamList list) {
-    long members = __parnl(list, 1);
+    long members = csx::parnlMasked(list, 1);
     // A negative count would ask for fewer than one row.
     if (members < 0) {
         __ret(list);

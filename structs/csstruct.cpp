@@ -8,6 +8,7 @@
 #include "values/handles.h"
 #include "values/raw.h"
 #include "values/strings.h"
+#include "values/truncate.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ long scalarValue(ContainerHandle value, unsigned long flags) {
     long number = 0;
     int logical = 0;
     if (flags & XPP_NUMERIC) {
-        __conGetNL(value, &number);
+        csx::getNLMasked(value, &number);
         return number;
     }
     __conGetL(value, &logical);
@@ -135,7 +136,7 @@ bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned l
 // nLength reads as 0 when it is missing or not numeric.
 bool addText(const Target& to, const char* bytes, unsigned long size, unsigned long flags,
              XppParamList list) {
-    long nLength = __parnl(list, 3);
+    long nLength = csx::parnlMasked(list, 3);
     long length = nLength >= 1 ? nLength : static_cast<long>(size);
     if (length == 0)
         return false;

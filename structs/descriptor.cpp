@@ -54,7 +54,7 @@ ContainerHandle descriptorParam(XppParamList list) {
 }
 
 bool readNumber(Descriptor* d, unsigned long row, int element, long* value) {
-    return fetch(d, row, element) && __conGetNL(d->carrier, value) == 0;
+    return fetch(d, row, element) && getNLMasked(d->carrier, value) == 0;
 }
 
 bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags) {
