@@ -1,4 +1,6 @@
 // CSINIT(nMembers): an empty structure descriptor for nMembers members.
+#include <limits.h>
+
 #include "frame/operations.h"
 #include "structs/descriptor.h"
 #include "values/handles.h"
@@ -6,8 +8,9 @@
 
 extern "C" void __cdecl CSINIT(XppParamList list) {
     long members = csx::parnlMasked(list, 1);
-    // A negative count would ask for fewer than one row.
-    if (members < 0) {
+    // A negative count would ask for fewer than one row, the largest for more
+    // rows than a count can say.
+    if (members < 0 || members > LONG_MAX - static_cast<long>(csx::HEADER_ROW)) {
         __ret(list);
         return;
     }

@@ -16,8 +16,9 @@ namespace {
 // descriptor, or one already being extracted, takes no more members. The row
 // must also have all three elements, or a value cell or string copy made for
 // the member would be held by nothing. A row counter past the last row names
-// a row that does not exist, so asking for that row's size refuses it.
-// counter gets the row counter read.
+// a row that does not exist, so asking for that row's size refuses it. A row
+// whose flags are not a number may hold a member a program edited: it is not
+// overwritten. counter gets the row counter read.
 bool roomForMember(csx::Descriptor* d, long* counter) {
     if (!csx::readNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
         *counter < static_cast<long>(csx::HEADER_ROW))
@@ -27,7 +28,7 @@ bool roomForMember(csx::Descriptor* d, long* counter) {
     if (__conSizeA(d->array, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
     unsigned long flags = 0;
-    return !(csx::readFlags(d, row, &flags) && csx::filled(flags));
+    return csx::readFlags(d, row, &flags) && !csx::filled(flags);
 }
 
 // Grows the image by count bytes: the first of them from bytes (which holds

@@ -203,6 +203,49 @@ TEST_F(Pointers, EvalPtrArrayStopsWhenEvalFails) {
     }
 }
 
+// BIN2U is the runtime's: when it gives something that is not a number for
+// the array's address or for an element, the walk ends there. The elements
+// before it are counted and handed to the block; nothing after is read.
+TEST_F(Pointers, EvalPtrArrayEndsWhereBin2uGivesNoNumber) {
+    unsigned long array[] = {at(words), at(words + 4), at(words + 8), 0};
+    std::string image = le32(at(array));
+    struct {
+        const char* what;
+        int answered; // BIN2U calls answered with the number before it fails
+        bool nil;     // NIL, else a string
+        const char* count;
+    } cases[] = {
+        {"the array's address a string", 0, false, "0"},
+        {"the array's address NIL", 0, true, "0"},
+        {"the first element a string", 1, false, "0"},
+        {"the third element NIL", 3, true, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        xh::Function bin2u("BIN2U", [&](XppParamList list) {
+            if (++calls > c.answered) {
+                if (c.nil)
+                    __ret(list);
+                else
+                    __conReturn(list, xh::Value::str("1234").handle());
+                return;
+            }
+            unsigned long value = 0;
+            char bytes[5] = {};
+            __parc(bytes, 4, list, 1);
+            std::memcpy(&value, bytes, 4);
+            __retnd(list, static_cast<double>(value));
+        });
+        Recorder recorder;
+        EXPECT_EQ(c.count,
+                  run("CSEVALPTRARRAY", {str(image), num(1), val(recorder.block.value)}).text());
+        std::vector<double> seen(array, array + std::stoi(c.count));
+        EXPECT_EQ(seen, recorder.values);
+        EXPECT_EQ(c.answered + 1, calls) << "nothing read after the element BIN2U failed";
+    }
+}
+
 // Element k + 1 is read only after the block has seen element k, so a block
 // that rewrites the array ahead of the walk changes where it ends.
 TEST_F(Pointers, EvalPtrArrayReadsEachElementAfterBlockSawThePrevious) {
