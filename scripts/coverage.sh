@@ -35,10 +35,13 @@ check_wine
 # The data files come from the cross compiler, so its own gcov reads them.
 rm -rf "$report"
 mkdir -p "$report"
-library='(frame|values|structs|memory|callbacks)/'
-gcovr --root . --object-directory "$CSX_BUILD" --gcov-executable i686-w64-mingw32-gcov \
-    --filter "$library" --exclude-unreachable-branches \
-    --html-details "$report/index.html" --txt "$report/lines.txt" --print-summary
-gcovr --root . --object-directory "$CSX_BUILD" --gcov-executable i686-w64-mingw32-gcov \
-    --filter "$library" --exclude-unreachable-branches --branches --txt "$report/branches.txt"
+# Only the library's objects are searched: the build tree also holds the
+# Wine prefix, whose drive z: is the whole file system.
+report() {
+    gcovr --root . --object-directory "$CSX_BUILD" --gcov-executable i686-w64-mingw32-gcov \
+        --filter '(frame|values|structs|memory|callbacks)/' --exclude-unreachable-branches \
+        "$@" "$CSX_BUILD/CMakeFiles/csx_objects.dir"
+}
+report --html-details "$report/index.html" --txt "$report/lines.txt" --print-summary
+report --branches --txt "$report/branches.txt"
 echo "Coverage report: $report/index.html, $report/lines.txt, $report/branches.txt"

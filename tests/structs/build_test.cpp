@@ -345,10 +345,6 @@ const Refusal REFUSALS[] = {
      [](const Value& d) {
          return add({val(d), ref(Value::str("abc"))});
      }},
-    {"the runtime makes no string copy", 1, nullptr, XH_FAIL_PUTCL,
-     [](const Value& d) {
-         return add({val(d), ref(Value::str("abc"))});
-     }},
     {"string by value, nLength 2^31 - 1: the image cannot grow to it", 1, nullptr, 0,
      [](const Value& d) {
          return add({val(d), val(Value::str("abc")), val(Value::num(2147483647))});
@@ -415,6 +411,19 @@ TEST_F(BuildTest, ImageLockFailsAfterTheStringCopyWasMade) {
     Value c = Value::str("abc");
     std::string before = d.text();
     xhFailLater(XH_FAIL_WLOCKC, 1);
+    EXPECT_FALSE(add({val(d), ref(c)}));
+    EXPECT_EQ(before, d.text());
+    EXPECT_EQ("\"abc\"", c.text());
+}
+
+// The runtime makes no string copy for a string by reference: .F., the
+// descriptor and the variable as they were. (The variable is made before the
+// failure is armed: the next string the runtime makes fails.)
+TEST_F(BuildTest, NoStringCopy) {
+    Value d = init(1);
+    Value c = Value::str("abc");
+    std::string before = d.text();
+    xhFailNext(XH_FAIL_PUTCL);
     EXPECT_FALSE(add({val(d), ref(c)}));
     EXPECT_EQ(before, d.text());
     EXPECT_EQ("\"abc\"", c.text());

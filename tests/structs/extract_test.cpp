@@ -281,6 +281,7 @@ const Refusal REFUSALS[] = {
     // flags that are not numbers, a marked row whose holder is not a number.
     {"earlier length NaN", [] { return firstLengthIs(Value::real(std::nan(""))); }, 0},
     {"earlier length 4.5", [] { return firstLengthIs(Value::real(4.5)); }, 0},
+    {"earlier length 0.5", [] { return firstLengthIs(Value::real(0.5)); }, 0},
     {"earlier length -4", [] { return firstLengthIs(Value::num(-4)); }, 0},
     {"earlier length 2^32 + 4", [] { return firstLengthIs(Value::real(4294967300.0)); }, 0},
     {"earlier length +infinity", [] { return firstLengthIs(Value::real(HUGE_VAL)); }, 0},
@@ -288,6 +289,12 @@ const Refusal REFUSALS[] = {
     {"member's length NaN",
      [] { return edited(secondOfTwo(4, 4), 3, 2, Value::real(std::nan(""))); }, 0},
     {"member's length a string", [] { return edited(secondOfTwo(4, 4), 3, 2, Value::str("4")); },
+     0},
+    {"member's row without a length",
+     [] {
+         Value flags = Value::num(XPP_NUMERIC);
+         return edited(secondOfTwo(4, 4), 3, 0, Value::array({&flags}));
+     },
      0},
     {"member's length -1 on a string member",
      [] {
@@ -330,6 +337,7 @@ TEST_F(ExtractTest, HolderNotANumber) {
         {"value cell, holder a string", Value::num(4), Value::str("cell")},
         {"value cell, holder NIL", Value::logical(true), Value()},
         {"string copy, holder a string", Value::str("abc"), Value::str("copy")},
+        {"value cell, holder 0", Value::num(4), Value::num(0)},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +348,16 @@ TEST_F(ExtractTest, HolderNotANumber) {
         EXPECT_EQ("NIL", extract(d).text());
         EXPECT_EQ(before, d.text());
     }
-    expectHeld(1, 2, 1, 2);
+    // A marked row cut to two elements has no holder at all.
+    Value d = init(1);
+    Value n = Value::num(9);
+    ASSERT_TRUE(add({val(d), ref(n)}));
+    Value flags = Value::num(row(d, 2).flags), length = Value::num(4);
+    __conArrayPut(d.handle(), Value::array({&flags, &length}).handle(), 2, 0);
+    std::string before = d.text();
+    EXPECT_EQ("NIL", extract(d).text());
+    EXPECT_EQ(before, d.text());
+    expectHeld(1, 4, 1, 4);
 }
 
 // An early extraction loses nothing: the descriptor can still be finished
