@@ -51,13 +51,13 @@ unsigned long modularResult(ContainerHandle result) {
         return 0;
     return csx::truncateModular(&value);
 }
-long wholeResult(ContainerHandle result) {
+long longResult(ContainerHandle result) {
     long value = 0;
     csx::getNLMasked(result, &value);
     return value;
 }
-short lowHalfResult(ContainerHandle result) {
-    return static_cast<short>(wholeResult(result));
+short shortResult(ContainerHandle result) {
+    return static_cast<short>(longResult(result));
 }
 
 // The C parameter type a wrapping function takes.
@@ -104,10 +104,10 @@ template <std::size_t... I> constexpr auto ulongTrampoline(std::index_sequence<I
 template <std::size_t N>
 constexpr auto CallbackUlong = ulongTrampoline(std::make_index_sequence<N>());
 
-constexpr auto CallbackLong4 = &trampoline<long, wholeResult, unsignedValue, unsignedValue,
+constexpr auto CallbackLong4 = &trampoline<long, longResult, unsignedValue, unsignedValue,
                                            saturatedSignedValue, unsignedValue>;
 constexpr auto CallbackShort3 =
-    &trampoline<short, lowHalfResult, shortValue, shortValue, stringValue>;
+    &trampoline<short, shortResult, shortValue, shortValue, stringValue>;
 
 struct CodeEntry {
     long code;

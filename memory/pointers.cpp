@@ -61,7 +61,7 @@ bool addressIn(ContainerHandle h, unsigned long* address) {
 }
 
 // BIN2U(bytes), bytes released.
-ContainerHandle unsignedOf(ContainerHandle bytes) {
+ContainerHandle bin2u(ContainerHandle bytes) {
     if (!bytes)
         return 0;
     ContainerHandle value = callRuntime("BIN2U", 1, bytes);
@@ -81,12 +81,12 @@ ContainerHandle pointerIn(ContainerHandle buffer, ContainerHandle position) {
         return 0;
     ContainerHandle bytes = substring(buffer, position, width);
     __conRelease(width);
-    return unsignedOf(bytes);
+    return bin2u(bytes);
 }
 
 // BIN2U(STRINGOF(address, 4)).
 ContainerHandle dereference(unsigned long address) {
-    return unsignedOf(csx::bytesAt(address, csx::RAW_VALUE_BYTES));
+    return bin2u(csx::bytesAt(address, csx::RAW_VALUE_BYTES));
 }
 
 // Hands the element at address to the block: false when the walk ends here,
@@ -147,7 +147,7 @@ extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
 extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
     bool numeric = (__partype(list, 1) & XPP_NUMERIC) != 0;
     ContainerHandle value =
-        numeric ? dereference(csx::truncateModularParam(list, 1)) : unsignedOf(__conNew(0));
+        numeric ? dereference(csx::truncateModularParam(list, 1)) : bin2u(__conNew(0));
     csx::returnAndRelease(list, value);
 }
 

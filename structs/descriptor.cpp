@@ -14,7 +14,7 @@ namespace {
 const long long LONGEST = 0x7FFFFFFF;
 
 // Element [row][element] into the carrier; false when there is none.
-bool fetch(Descriptor* d, unsigned long row, int element) {
+bool readElement(Descriptor* d, unsigned long row, int element) {
     ContainerHandle got = __conArrayGet(d->array, d->carrier, row, element, 0);
     if (!got)
         return false;
@@ -22,7 +22,9 @@ bool fetch(Descriptor* d, unsigned long row, int element) {
     return true;
 }
 
-void store(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
+// put, the value just made in the carrier's place, into [row][element]; a
+// put that made nothing writes nothing.
+void writeElement(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
     if (!put)
         return;
     d->carrier = put;
@@ -34,7 +36,7 @@ void store(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
 // when it is missing, not a number or 0: no handle to give back through.
 bool readHolder(Descriptor* d, unsigned long row, unsigned long* holder) {
     double number;
-    if (!fetch(d, row, HOLDER) || __conGetND(d->carrier, &number) != 0)
+    if (!readElement(d, row, HOLDER) || __conGetND(d->carrier, &number) != 0)
         return false;
     *holder = static_cast<unsigned long>(truncateSigned(&number));
     return *holder != 0;
@@ -54,7 +56,7 @@ ContainerHandle descriptorParam(XppParamList list) {
 }
 
 bool readNumber(Descriptor* d, unsigned long row, int element, long* value) {
-    return fetch(d, row, element) && getNLMasked(d->carrier, value) == 0;
+    return readElement(d, row, element) && getNLMasked(d->carrier, value) == 0;
 }
 
 bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags) {
@@ -72,7 +74,7 @@ bool filled(unsigned long flags) {
 bool readLength(Descriptor* d, unsigned long row, long* length) {
     double number;
     long long whole = 0;
-    if (!fetch(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
+    if (!readElement(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
         !wholeNumberIn(&number, 0, LONGEST, &whole))
         return false;
     *length = static_cast<long>(whole);
@@ -88,13 +90,13 @@ bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member) {
 }
 
 void writeNumber(Descriptor* d, unsigned long row, int element, long value) {
-    store(d, row, element, __conPutNL(d->carrier, value));
+    writeElement(d, row, element, __conPutNL(d->carrier, value));
 }
 
 void writeRow(Descriptor* d, unsigned long row, const MemberRow& member) {
     writeNumber(d, row, MEMBER_FLAGS, static_cast<long>(member.flags));
     writeNumber(d, row, MEMBER_LENGTH, member.length);
-    store(d, row, HOLDER, putSignedAsDouble(d->carrier, static_cast<long>(member.holder)));
+    writeElement(d, row, HOLDER, putSignedAsDouble(d->carrier, static_cast<long>(member.holder)));
 }
 
 void releaseCarrier(Descriptor* d) {

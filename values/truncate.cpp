@@ -8,7 +8,7 @@ namespace {
 
 // The guard's two halves. The first saves the caller's control word in
 // saved and loads it ORed with 0x0C3F (round toward zero, all masked) from
-// chopped. The second stores st(0) as an integer (fistp stores the integer
+// masked. The second stores st(0) as an integer (fistp stores the integer
 // indefinite, only the top bit set, for NaN and out-of-range values), clears
 // the flags and loads saved again. fnclex is slow, so it runs only when a
 // flag is set; the flags end up clear either way.
@@ -16,8 +16,8 @@ namespace {
     "fnstcw %[saved]\n\t"                                                                          \
     "movzwl %[saved], %%eax\n\t"                                                                   \
     "orl $" MASK ", %%eax\n\t"                                                                     \
-    "movw %%ax, %[chopped]\n\t"                                                                    \
-    "fldcw %[chopped]\n\t"
+    "movw %%ax, %[masked]\n\t"                                                                     \
+    "fldcw %[masked]\n\t"
 #define CSX_X87_LEAVE                                                                              \
     "fnstsw %%ax\n\t"                                                                              \
     "testb %%al, %%al\n\t"                                                                         \
@@ -45,11 +45,11 @@ namespace {
 // masks stand in their section; the memory clobbers keep the call between.
 template <typename Call> inline __attribute__((always_inline)) auto underMasks(Call call) {
     unsigned short saved;
-    unsigned short chopped;
+    unsigned short masked;
     unsigned long savedSse;
     unsigned long maskedSse;
     __asm__ volatile(CSX_MASKS_ENTER
-                     : [saved] "=m"(saved), [chopped] "=m"(chopped), [savedSse] "=m"(savedSse),
+                     : [saved] "=m"(saved), [masked] "=m"(masked), [savedSse] "=m"(savedSse),
                        [maskedSse] "=m"(maskedSse)
                      :
                      : "eax", "memory");
@@ -67,9 +67,9 @@ template <typename Integer>
 inline __attribute__((always_inline)) Integer truncateAt(const double* value) {
     Integer result;
     unsigned short saved;
-    unsigned short chopped;
+    unsigned short masked;
     __asm__ volatile(CSX_GUARD_ENTER "fldl %[value]\n\t" CSX_GUARD_LEAVE
-                     : [result] "=m"(result), [saved] "=m"(saved), [chopped] "=m"(chopped)
+                     : [result] "=m"(result), [saved] "=m"(saved), [masked] "=m"(masked)
                      : [value] "m"(*value)
                      : "st", "eax", "cc");
     return result;
@@ -96,11 +96,11 @@ CSX_FP_GUARD long truncateSigned(const double* value) {
 CSX_FP_GUARD unsigned long truncateModularParam(XppParamList list, int index) {
     long long result;
     unsigned short saved;
-    unsigned short chopped;
+    unsigned short masked;
     // The memory clobber keeps the call after the first half: between the
     // halves, whatever the compiler does with the double runs masked.
     __asm__ volatile(CSX_GUARD_ENTER
-                     : [saved] "=m"(saved), [chopped] "=m"(chopped)
+                     : [saved] "=m"(saved), [masked] "=m"(masked)
                      :
                      : "eax", "memory");
     double value = __parnd(list, index);
