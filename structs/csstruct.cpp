@@ -106,6 +106,7 @@ bool addCell(const Target& to, long word, unsigned long flags) {
     return false;
 }
 
+// A numeric or logical: its 32-bit value in the image, or in a value cell.
 bool addScalar(const Target& to, ContainerHandle value, bool byRef, unsigned long flags) {
     long word = scalarValue(value, flags);
     if (byRef)
@@ -145,6 +146,7 @@ bool addText(const Target& to, const char* bytes, unsigned long size, unsigned l
     return appendMember(to, bytes, size, member);
 }
 
+// A character value, read-locked while its bytes are copied.
 bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
                XppParamList list) {
     unsigned long size = 0;
@@ -156,6 +158,7 @@ bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned lon
     return added;
 }
 
+// The member xValue makes, by its type; any other type is refused.
 bool addByType(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
                XppParamList list) {
     if (flags & (XPP_NUMERIC | XPP_LOGICAL))
@@ -165,6 +168,7 @@ bool addByType(const Target& to, ContainerHandle value, bool byRef, unsigned lon
     return false;
 }
 
+// value as the next member, when the descriptor has an image and room.
 bool addIfRoom(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
     unsigned long flags = 0;
     if (__conType(value, &flags) != 0)
@@ -179,6 +183,7 @@ bool addIfRoom(XppParamList list, ContainerHandle descriptor, ContainerHandle va
     return added;
 }
 
+// Parameter 2 as the next member; a by-value copy of it is released here.
 bool addParam(XppParamList list, ContainerHandle descriptor) {
     int isRef = 0;
     ContainerHandle value = __conParam(list, 2, &isRef);
