@@ -4,8 +4,9 @@
 # library's objects with gcov counters), runs the suite's three passes as
 # scripts/test.sh does, and writes the report under build/coverage/:
 # index.html (every file, line by line), lines.txt and branches.txt. It only
-# reports: no figure fails it. The floating-point instruction check and the
-# release checks are left out: they read or build other objects than these.
+# reports: no figure fails it. The release checks are left out: they build
+# other objects than these. (The floating-point instruction check runs on
+# these Debug objects too.)
 #   bash scripts/coverage.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ pass() {
     shift
     check_wine
     env "$@" ctest --test-dir "$CSX_BUILD" -j1 --timeout 300 --output-on-failure \
-        -E '^fp_instructions$' -LE '^release$' || echo "(some tests failed; the report counts what ran)"
+        -LE '^release$' || echo "(some tests failed; the report counts what ran)"
 }
 pass "normal"
 pass "guard pages" XPPRT1_GUARD=1
