@@ -157,6 +157,13 @@ TEST_F(Operations, RuntimeConversionsUnderUnmaskedSse) {
         }
     }
     xhSetSseConversions(1);
+    // The stand-in itself raises, called directly: the checks mean something.
+    xh::Value nan = fputest::realOfBits(0x7FF8000000000000ull);
+    fputest::Outcome direct = fputest::runIn(fputest::DEFAULT_CONTROL, 0x1F00, [&] {
+        long n = 0;
+        __conGetNL(nan.handle(), &n);
+    });
+    EXPECT_FALSE(direct.traps.empty()) << "__conGetNL(NaN) raised nothing in the SSE mode";
     std::string found = fputest::compareUnderUnmaskedSse(checks, 400);
     xhSetSseConversions(0);
     EXPECT_EQ("", found);
