@@ -96,6 +96,9 @@ void writeNumber(Descriptor* d, unsigned long row, int element, long value) {
 void writeRow(Descriptor* d, unsigned long row, const MemberRow& member) {
     writeNumber(d, row, MEMBER_FLAGS, static_cast<long>(member.flags));
     writeNumber(d, row, MEMBER_LENGTH, member.length);
+    // CSINIT starts every holder at 0, and a member by value holds nothing.
+    if (!member.holder)
+        return;
     writeElement(d, row, HOLDER, putSignedAsDouble(d->carrier, static_cast<long>(member.holder)));
 }
 

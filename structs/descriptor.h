@@ -79,6 +79,8 @@ bool readLength(Descriptor* d, unsigned long row, long* length);
 bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member);
 
 void writeNumber(Descriptor* d, unsigned long row, int element, long value);
+// A row's flags and length, and its holder when there is one (a row of a
+// member by value keeps the 0 CSINIT gave it).
 void writeRow(Descriptor* d, unsigned long row, const MemberRow& member);
 
 void releaseCarrier(Descriptor* d);
