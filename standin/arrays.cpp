@@ -172,3 +172,32 @@ int XPPAPI __conSizeA(ContainerHandle array, unsigned long* count, ...) {
 }
 
 } // extern "C"
+
+extern "C" {
+
+int XPPAPI xhResizeArray(ContainerHandle array, unsigned long length) {
+    return boundary<int>(1, [&] {
+        if (!plausible({static_cast<long>(length)}) || length > 0x7FFFFFFFul)
+            return 1;
+        Lock held = lock();
+        Container* c = findContainer("xhResizeArray", array);
+        if (!c || c->value.kind != Kind::Array)
+            return 1;
+        c->value.array->items.resize(length);
+        return 0;
+    });
+}
+
+int XPPAPI xhSameArray(ContainerHandle a, ContainerHandle b) {
+    return boundary<int>(0, [&] {
+        Lock held = lock();
+        Container* x = findContainer("xhSameArray", a);
+        Container* y = findContainer("xhSameArray", b);
+        return x && y && x->value.kind == Kind::Array && y->value.kind == Kind::Array &&
+                       x->value.array == y->value.array
+                   ? 1
+                   : 0;
+    });
+}
+
+} // extern "C"

@@ -23,6 +23,11 @@ typedef void(__cdecl* XhOperation)(XppParamList list);
 /* Values the runtime interface cannot make. */
 ContainerHandle XPPAPI xhPutDate(ContainerHandle h, long yyyymmdd);
 ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* context);
+/* What the runtime interface cannot do to an array: change its length in
+ * place, so every variable that holds it sees the change (new elements are
+ * NIL; 0 on success), and tell whether two containers hold the same array. */
+int XPPAPI xhResizeArray(ContainerHandle array, unsigned long length);
+int XPPAPI xhSameArray(ContainerHandle a, ContainerHandle b);
 
 /* Renders a value as Xbase++-like text: NIL, 5, 5.0 (a floating numeric),
  * .T., "a\x00b" (bytes outside 0x20-0x7E, the quote and the backslash as \xHH),

@@ -405,6 +405,30 @@ TEST_F(Standin, ArraysThatCannotBeMadeGiveZero) {
     EXPECT_EQ("{}", empty.text());
 }
 
+// The host's resize changes the one array every holder shares; sameness is
+// of the array, not of its contents.
+TEST_F(Standin, ArraysResizeInPlaceAndKnowTheirIdentity) {
+    Value list(__conNewArray(1, 1));
+    Value one = Value::num(1);
+    __conArrayPut(list.handle(), one.handle(), 1, 0);
+    Value alias(__conNew(0));
+    Value outer(__conNewArray(1, 1));
+    __conArrayPut(outer.handle(), list.handle(), 1, 0);
+    __conArrayGet(outer.handle(), alias.handle(), 1, 0);
+    EXPECT_EQ(0, xhResizeArray(alias.handle(), 3));
+    EXPECT_EQ("{1, NIL, NIL}", list.text());
+    EXPECT_EQ(0, xhResizeArray(list.handle(), 0));
+    EXPECT_EQ("{}", alias.text());
+    EXPECT_NE(0, xhResizeArray(one.handle(), 2));
+    EXPECT_NE(0, xhResizeArray(list.handle(), 0x80000000ul));
+    EXPECT_EQ("{}", list.text());
+
+    Value twin(__conNewArray(1, 0));
+    EXPECT_EQ(1, xhSameArray(list.handle(), alias.handle()));
+    EXPECT_EQ(0, xhSameArray(list.handle(), twin.handle()));
+    EXPECT_EQ(0, xhSameArray(one.handle(), one.handle()));
+}
+
 TEST_F(Standin, StringLocksPinCountAndGuard) {
     long locksBefore = xh::counts().stringLocks;
     Value s = Value::str("abc");

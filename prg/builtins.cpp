@@ -1,0 +1,579 @@
+// The standard functions, in one table. Where Xbase++ leaves an edge case
+// undocumented, the Clipper behaviour is taken (docs/interpreter.md lists
+// each place).
+#include "prg/builtins.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "prg/dll.h"
+#include "prg/format.h"
+#include "prg/operators.h"
+#include "standin/xpphost.h"
+
+namespace prg {
+
+void argumentError(size_t i, const char* fn, const std::string& wanted) {
+    fail(place(), std::string(fn) + "(): argument " + std::to_string(i + 1) + " must be " + wanted);
+}
+
+bool given(const Args& a, size_t i) {
+    return i < a.size() && typeLetter(a[i].h) != 'U';
+}
+
+std::string textArg(const Args& a, size_t i, const char* fn) {
+    if (i >= a.size() || typeLetter(a[i].h) != 'C')
+        argumentError(i, fn, "a character string");
+    return textOf(a[i].h);
+}
+
+double numberArg(const Args& a, size_t i, const char* fn) {
+    if (i >= a.size() || !isNumber(a[i].h))
+        argumentError(i, fn, "numeric");
+    double d = numberOf(a[i].h);
+    if (!std::isfinite(d))
+        argumentError(i, fn, "a finite number");
+    return d;
+}
+
+long long wholeArg(const Args& a, size_t i, const char* fn) {
+    double d = std::trunc(numberArg(a, i, fn));
+    if (std::fabs(d) > 9007199254740992.0)
+        argumentError(i, fn, "a number below 2^53");
+    return static_cast<long long>(d);
+}
+
+namespace {
+
+ContainerHandle arrayArg(const Args& a, size_t i, const char* fn) {
+    if (i >= a.size() || typeLetter(a[i].h) != 'A')
+        argumentError(i, fn, "an array");
+    return a[i].h;
+}
+
+Val nil() {
+    return Val();
+}
+
+Val whole(double d) {
+    return makeNumber(d, false);
+}
+
+// ---- strings
+
+Val len(const Args& a) {
+    char t = typeLetter(a[0].h);
+    if (t == 'C')
+        return whole(static_cast<double>(textOf(a[0].h).size()));
+    if (t == 'A')
+        return whole(static_cast<double>(arrayLength(a[0].h)));
+    argumentError(0, "Len", "a character string or an array");
+}
+
+// A count below 0 takes nothing; one beyond the string takes all of it.
+size_t countArg(const Args& a, size_t i, const char* fn, size_t limit) {
+    long long n = wholeArg(a, i, fn);
+    return n <= 0 ? 0 : static_cast<size_t>(std::min<long long>(n, static_cast<long long>(limit)));
+}
+
+Val left(const Args& a) {
+    std::string s = textArg(a, 0, "Left");
+    return makeText(s.substr(0, countArg(a, 1, "Left", s.size())));
+}
+
+Val right(const Args& a) {
+    std::string s = textArg(a, 0, "Right");
+    size_t n = countArg(a, 1, "Right", s.size());
+    return makeText(s.substr(s.size() - n));
+}
+
+// Start 0 counts as 1, a negative start counts from the end (Clipper).
+Val substr(const Args& a) {
+    std::string s = textArg(a, 0, "SubStr");
+    long long size = static_cast<long long>(s.size());
+    long long start = wholeArg(a, 1, "SubStr");
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = std::max(size + start + 1, 1ll);
+    if (start > size)
+        return makeText("");
+    size_t rest = static_cast<size_t>(size - start + 1);
+    size_t n = given(a, 2) ? countArg(a, 2, "SubStr", rest) : rest;
+    return makeText(s.substr(static_cast<size_t>(start - 1), n));
+}
+
+Val at(const Args& a) {
+    std::string needle = textArg(a, 0, "At"), hay = textArg(a, 1, "At");
+    size_t found = needle.empty() ? std::string::npos : hay.find(needle);
+    return whole(found == std::string::npos ? 0 : static_cast<double>(found + 1));
+}
+
+Val chr(const Args& a) {
+    long long n = wholeArg(a, 0, "Chr");
+    if (n < 0 || n > 255)
+        argumentError(0, "Chr", "0 to 255");
+    return makeText(std::string(1, static_cast<char>(n)));
+}
+
+Val asc(const Args& a) {
+    std::string s = textArg(a, 0, "Asc");
+    return whole(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+}
+
+const size_t MAX_STRING = 64u << 20;
+
+size_t lengthArg(const Args& a, size_t i, const char* fn) {
+    long long n = wholeArg(a, i, fn);
+    if (n > static_cast<long long>(MAX_STRING))
+        argumentError(i, fn, "at most " + std::to_string(MAX_STRING));
+    return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+Val space(const Args& a) {
+    return makeText(std::string(lengthArg(a, 0, "Space"), ' '));
+}
+
+Val replicate(const Args& a) {
+    std::string s = textArg(a, 0, "Replicate");
+    size_t n = lengthArg(a, 1, "Replicate");
+    if (!s.empty() && n > MAX_STRING / s.size())
+        argumentError(1, "Replicate", "small enough for a string of 64 MB");
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return makeText(out);
+}
+
+Val cased(const Args& a, const char* fn, int (*change)(int)) {
+    std::string s = textArg(a, 0, fn);
+    for (char& c : s)
+        c = static_cast<char>(change(static_cast<unsigned char>(c)));
+    return makeText(s);
+}
+
+Val upperFn(const Args& a) {
+    return cased(a, "Upper", ::toupper);
+}
+
+Val lowerFn(const Args& a) {
+    return cased(a, "Lower", ::tolower);
+}
+
+std::string trimmed(const std::string& s, bool front, bool back) {
+    size_t first = front ? s.find_first_not_of(' ') : 0;
+    if (first == std::string::npos)
+        return std::string();
+    size_t last = back ? s.find_last_not_of(' ') : s.size() - 1;
+    return last == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+Val rtrim(const Args& a) {
+    return makeText(trimmed(textArg(a, 0, "RTrim"), false, true));
+}
+
+Val ltrim(const Args& a) {
+    return makeText(trimmed(textArg(a, 0, "LTrim"), true, false));
+}
+
+Val alltrim(const Args& a) {
+    return makeText(trimmed(textArg(a, 0, "AllTrim"), true, true));
+}
+
+Val padded(const Args& a, const char* fn, bool onLeft) {
+    std::string s = textArg(a, 0, fn);
+    size_t n = lengthArg(a, 1, fn);
+    std::string fill = given(a, 2) ? textArg(a, 2, fn) : " ";
+    char c = fill.empty() ? ' ' : fill[0];
+    if (s.size() >= n)
+        return makeText(s.substr(0, n));
+    std::string pad(n - s.size(), c);
+    return makeText(onLeft ? pad + s : s + pad);
+}
+
+Val padr(const Args& a) {
+    return padded(a, "PadR", false);
+}
+
+Val padl(const Args& a) {
+    return padded(a, "PadL", true);
+}
+
+// ---- numbers
+
+Val str(const Args& a) {
+    double n = numberArg(a, 0, "Str");
+    int length = given(a, 1) ? static_cast<int>(countArg(a, 1, "Str", 255)) : -1;
+    int decimals = given(a, 2) ? static_cast<int>(countArg(a, 2, "Str", 15)) : -1;
+    if (given(a, 2) && !given(a, 1))
+        argumentError(1, "Str", "given with the decimals");
+    return makeText(formatNumber(n, isReal(a[0].h), length, decimals));
+}
+
+// Leading blanks, a sign, digits, a point and digits; the rest is ignored.
+Val val(const Args& a) {
+    std::string s = textArg(a, 0, "Val");
+    size_t i = s.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return whole(0);
+    size_t start = i;
+    if (s[i] == '-' || s[i] == '+')
+        ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i;
+    bool point = i < s.size() && s[i] == '.';
+    if (point)
+        for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));)
+            ++i;
+    double d = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+    return makeNumber(d, point);
+}
+
+Val intFn(const Args& a) {
+    return whole(std::trunc(numberArg(a, 0, "Int")));
+}
+
+Val absFn(const Args& a) {
+    return makeNumber(std::fabs(numberArg(a, 0, "Abs")), isReal(a[0].h));
+}
+
+Val round(const Args& a) {
+    double n = numberArg(a, 0, "Round");
+    long long d = wholeArg(a, 1, "Round");
+    if (d < -15 || d > 15)
+        argumentError(1, "Round", "-15 to 15");
+    return makeNumber(roundTo(n, static_cast<int>(d)), d > 0);
+}
+
+// dBASE's rule: the result takes the divisor's sign.
+Val mod(const Args& a) {
+    double x = numberArg(a, 0, "Mod"), y = numberArg(a, 1, "Mod");
+    if (y == 0)
+        fail(place(), "Mod(): division by zero");
+    double r = std::fmod(x, y);
+    if (r != 0 && (r < 0) != (y < 0))
+        r += y;
+    return makeNumber(r, true);
+}
+
+Val extreme(const Args& a, const char* fn, bool larger) {
+    char t = typeLetter(a[0].h);
+    if ((t != 'N' && t != 'D') || typeLetter(a[1].h) != t)
+        argumentError(1, fn, "of the first argument's type, numeric or date");
+    Val less = binary("<", a[0].h, a[1].h, place());
+    bool first = logicalOf(less.handle()) != larger;
+    return copyOf(a[first ? 0 : 1].h);
+}
+
+Val maxFn(const Args& a) {
+    return extreme(a, "Max", true);
+}
+
+Val minFn(const Args& a) {
+    return extreme(a, "Min", false);
+}
+
+// ---- any value
+
+Val empty(const Args& a) {
+    ContainerHandle h = a[0].h;
+    switch (typeLetter(h)) {
+    case 'C':
+        return makeLogical(textOf(h).find_first_not_of(" \t\r\n") == std::string::npos);
+    case 'N':
+        return makeLogical(numberOf(h) == 0);
+    case 'L':
+        return makeLogical(!logicalOf(h));
+    case 'D':
+        return makeLogical(dateOf(h) == 0);
+    case 'A':
+        return makeLogical(arrayLength(h) == 0);
+    case 'B':
+        return makeLogical(false);
+    default:
+        return makeLogical(true);
+    }
+}
+
+Val valtype(const Args& a) {
+    return makeText(std::string(1, typeLetter(a[0].h)));
+}
+
+Val date(const Args&) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return makeDate(t.wYear * 10000L + t.wMonth * 100L + t.wDay);
+}
+
+Val time(const Args&) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+    return makeText(text);
+}
+
+// ---- arrays and blocks
+
+Val aadd(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AAdd");
+    unsigned long n = arrayLength(array) + 1;
+    resizeArray(array, n);
+    setElement(array, n, a[1].h);
+    return copyOf(a[1].h);
+}
+
+Val arrayOf(const Args& a, size_t level) {
+    long long n = wholeArg(a, level, "Array");
+    if (n < 0 || n > 1000000)
+        argumentError(level, "Array", "0 to 1000000");
+    Val array(__conNewArray(1, static_cast<unsigned long>(n)));
+    for (long long i = 1; level + 1 < a.size() && i <= n; ++i) {
+        Val inner = arrayOf(a, level + 1);
+        setElement(array.handle(), static_cast<unsigned long>(i), inner.handle());
+    }
+    return array;
+}
+
+Val array(const Args& a) {
+    return arrayOf(a, 0);
+}
+
+// Through the runtime's own EVAL, which runs the program's blocks; the
+// program's Eval() calls reach it by name the same way.
+Val evalWith(ContainerHandle block, const std::vector<ContainerHandle>& values) {
+    std::vector<Arg> args{Arg{block, false}};
+    for (ContainerHandle h : values)
+        args.push_back(Arg{h, false});
+    return callByName("EVAL", args);
+}
+
+// The elements from nStart, nCount of them (all that remain by default).
+void range(const Args& a, const char* fn, unsigned long length, unsigned long& first,
+           unsigned long& last) {
+    long long start = given(a, 2) ? wholeArg(a, 2, fn) : 1;
+    if (start < 1)
+        argumentError(2, fn, "1 or more");
+    long long count = given(a, 3) ? wholeArg(a, 3, fn) : static_cast<long long>(length);
+    first = static_cast<unsigned long>(start);
+    long long end = std::min<long long>(start + std::max(count, 0ll) - 1, length);
+    last = static_cast<unsigned long>(std::max<long long>(end, start - 1));
+}
+
+Val aeval(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AEval");
+    if (typeLetter(a[1].h) != 'B')
+        argumentError(1, "AEval", "a code block");
+    unsigned long first, last;
+    range(a, "AEval", arrayLength(array), first, last);
+    for (unsigned long i = first; i <= last && i <= arrayLength(array); ++i) {
+        Val item = element(array, i);
+        Val index = whole(i);
+        evalWith(a[1].h, {item.handle(), index.handle()});
+    }
+    return copyOf(array);
+}
+
+// A block finds the element it returns .T. for; a value finds an equal one
+// of its type (= rules for strings, as with SET EXACT OFF).
+bool matches(ContainerHandle wanted, ContainerHandle item) {
+    if (typeLetter(wanted) == 'B') {
+        Val r = evalWith(wanted, {item});
+        return truth(r.handle(), place(), "the AScan() block's result");
+    }
+    if (typeLetter(wanted) != typeLetter(item) || typeLetter(item) == 'B')
+        return false;
+    Val same = binary(typeLetter(item) == 'A' ? "==" : "=", item, wanted, place());
+    return logicalOf(same.handle());
+}
+
+Val ascan(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AScan");
+    unsigned long first, last;
+    range(a, "AScan", arrayLength(array), first, last);
+    for (unsigned long i = first; i <= last && i <= arrayLength(array); ++i) {
+        Val item = element(array, i);
+        if (matches(a[1].h, item.handle()))
+            return whole(i);
+    }
+    return whole(0);
+}
+
+Val adel(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "ADel");
+    unsigned long n = arrayLength(array);
+    long long at = wholeArg(a, 1, "ADel");
+    if (at < 1 || at > static_cast<long long>(n))
+        argumentError(1, "ADel", "an element of the array, 1 to " + std::to_string(n));
+    for (unsigned long i = static_cast<unsigned long>(at); i < n; ++i) {
+        Val next = element(array, i + 1);
+        setElement(array, i, next.handle());
+    }
+    Val none;
+    setElement(array, n, none.handle());
+    return copyOf(array);
+}
+
+Val asize(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "ASize");
+    long long n = wholeArg(a, 1, "ASize");
+    if (n < 0 || n > 1000000)
+        argumentError(1, "ASize", "0 to 1000000");
+    resizeArray(array, static_cast<unsigned long>(n));
+    return copyOf(array);
+}
+
+// ---- output
+
+Val printed(const Args& a, bool newline) {
+    std::string text = newline ? "\r\n" : "";
+    for (size_t i = 0; i < a.size(); ++i)
+        text += (i ? " " : "") + shownText(a[i].h, place());
+    output() << text << std::flush;
+    return nil();
+}
+
+Val qout(const Args& a) {
+    return printed(a, true);
+}
+
+Val qqout(const Args& a) {
+    return printed(a, false);
+}
+
+// ---- binary strings, low byte first
+
+unsigned long long bytesOf(const Args& a, const char* fn, size_t size) {
+    std::string s = textArg(a, 0, fn);
+    unsigned long long n = 0;
+    for (size_t i = 0; i < size && i < s.size(); ++i)
+        n |= static_cast<unsigned long long>(static_cast<unsigned char>(s[i])) << (8 * i);
+    return n;
+}
+
+// The whole part of the number, its low size bytes (Clipper's wrap-around).
+Val binaryOf(const Args& a, const char* fn, size_t size) {
+    long long n = wholeArg(a, 0, fn);
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((static_cast<unsigned long long>(n) >> (8 * i)) & 0xFF);
+    return makeText(s);
+}
+
+Val bin2u(const Args& a) {
+    return whole(static_cast<double>(bytesOf(a, "Bin2U", 4)));
+}
+
+Val bin2l(const Args& a) {
+    return whole(static_cast<double>(static_cast<int>(bytesOf(a, "Bin2L", 4))));
+}
+
+Val bin2w(const Args& a) {
+    return whole(static_cast<double>(bytesOf(a, "Bin2W", 2)));
+}
+
+Val bin2i(const Args& a) {
+    return whole(static_cast<double>(static_cast<short>(bytesOf(a, "Bin2I", 2))));
+}
+
+Val u2bin(const Args& a) {
+    return binaryOf(a, "U2Bin", 4);
+}
+
+Val l2bin(const Args& a) {
+    return binaryOf(a, "L2Bin", 4);
+}
+
+Val w2bin(const Args& a) {
+    return binaryOf(a, "W2Bin", 2);
+}
+
+Val i2bin(const Args& a) {
+    return binaryOf(a, "I2Bin", 2);
+}
+
+// An IEEE double, 8 bytes (Clipper's F2Bin).
+Val f2bin(const Args& a) {
+    double d = numberArg(a, 0, "F2Bin");
+    std::string s(sizeof d, '\0');
+    std::memcpy(&s[0], &d, sizeof d);
+    return makeText(s);
+}
+
+Val bin2f(const Args& a) {
+    std::string s = textArg(a, 0, "Bin2F");
+    if (s.size() < 8)
+        argumentError(0, "Bin2F", "a string of 8 bytes");
+    double d;
+    std::memcpy(&d, s.data(), sizeof d);
+    if (!std::isfinite(d))
+        fail(place(), "Bin2F(): the bytes are not a finite number");
+    return makeNumber(d, true);
+}
+
+const int MANY = 255;
+
+} // namespace
+
+const std::vector<Builtin>& standardFunctions() {
+    static const std::vector<Builtin> table = {
+        {"Len", 1, 1, false, len},
+        {"Left", 2, 2, false, left},
+        {"Right", 2, 2, false, right},
+        {"SubStr", 2, 3, false, substr},
+        {"At", 2, 2, false, at},
+        {"Chr", 1, 1, false, chr},
+        {"Asc", 1, 1, false, asc},
+        {"Space", 1, 1, false, space},
+        {"Replicate", 2, 2, false, replicate},
+        {"Upper", 1, 1, false, upperFn},
+        {"Lower", 1, 1, false, lowerFn},
+        {"Trim", 1, 1, false, rtrim},
+        {"RTrim", 1, 1, false, rtrim},
+        {"LTrim", 1, 1, false, ltrim},
+        {"AllTrim", 1, 1, false, alltrim},
+        {"PadR", 2, 3, false, padr},
+        {"PadL", 2, 3, false, padl},
+        {"Str", 1, 3, false, str},
+        {"Val", 1, 1, false, val},
+        {"Int", 1, 1, false, intFn},
+        {"Abs", 1, 1, false, absFn},
+        {"Round", 2, 2, false, round},
+        {"Mod", 2, 2, false, mod},
+        {"Max", 2, 2, false, maxFn},
+        {"Min", 2, 2, false, minFn},
+        {"Empty", 1, 1, false, empty},
+        {"ValType", 1, 1, false, valtype},
+        {"Date", 0, 0, false, date},
+        {"Time", 0, 0, false, time},
+        {"AAdd", 2, 2, false, aadd},
+        {"Array", 1, 8, false, array},
+        {"Eval", 1, MANY, true, nullptr},
+        {"AEval", 2, 4, false, aeval},
+        {"AScan", 2, 4, false, ascan},
+        {"ADel", 2, 2, false, adel},
+        {"ASize", 2, 2, false, asize},
+        {"QOut", 0, MANY, false, qout},
+        {"QQOut", 0, MANY, false, qqout},
+        {"Bin2U", 1, 1, false, bin2u},
+        {"U2Bin", 1, 1, false, u2bin},
+        {"Bin2L", 1, 1, false, bin2l},
+        {"L2Bin", 1, 1, false, l2bin},
+        {"Bin2W", 1, 1, false, bin2w},
+        {"W2Bin", 1, 1, false, w2bin},
+        {"Bin2I", 1, 1, false, bin2i},
+        {"I2Bin", 1, 1, false, i2bin},
+        {"F2Bin", 1, 1, false, f2bin},
+        {"Bin2F", 1, 1, false, bin2f},
+        {"DllLoad", 1, 3, false, dllLoad},
+        {"DllUnload", 1, 1, false, dllUnload},
+        {"DllCall", 3, MANY, true, dllCall},
+    };
+    return table;
+}
+
+} // namespace prg

@@ -1,0 +1,264 @@
+// DllCall goes through a small thunk that notes the stack pointer before and
+// after the call: a callee that removes another number of bytes than its
+// convention says is reported at the call, and the thunk puts the stack
+// back, so nothing breaks later.
+#include "prg/dll.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+
+#include "standin/xpphost.h"
+
+extern "C" unsigned long prgCallChecked(const void* function, const unsigned long* args,
+                                        unsigned long count, long* moved);
+
+// Pushes the arguments right to left, calls, and gives how far the stack
+// pointer moved over the call (4 per argument for stdcall, 0 for cdecl).
+// ebx keeps the stack pointer across the call; both conventions preserve it.
+__asm__(".text\n"
+        ".globl _prgCallChecked\n"
+        "_prgCallChecked:\n"
+        "    pushl %ebp\n"
+        "    movl %esp, %ebp\n"
+        "    pushl %ebx\n"
+        "    pushl %esi\n"
+        "    pushl %edi\n"
+        "    movl 12(%ebp), %esi\n"
+        "    movl 16(%ebp), %ecx\n"
+        "1:  testl %ecx, %ecx\n"
+        "    jz 2f\n"
+        "    decl %ecx\n"
+        "    pushl (%esi,%ecx,4)\n"
+        "    jmp 1b\n"
+        "2:  movl %esp, %ebx\n"
+        "    call *8(%ebp)\n"
+        "    movl %esp, %edx\n"
+        "    subl %ebx, %edx\n"
+        "    movl 20(%ebp), %ecx\n"
+        "    movl %edx, (%ecx)\n"
+        "    leal -12(%ebp), %esp\n"
+        "    popl %edi\n"
+        "    popl %esi\n"
+        "    popl %ebx\n"
+        "    popl %ebp\n"
+        "    ret\n");
+
+namespace prg {
+
+namespace {
+
+// The values dll.ch gives the conventions; a call mode is added to them.
+enum Convention { CONV_CDECL = 1, CONV_STDCALL = 2, CONV_SYSTEM = 4, CONV_XPPCALL = 8 };
+const long CONVENTION_BITS = 0xFF;
+
+std::vector<HMODULE> loaded;
+
+unsigned long word(double d) {
+    return static_cast<unsigned long>(static_cast<long long>(std::trunc(d)));
+}
+
+Val handleNumber(HMODULE m) {
+    return makeNumber(static_cast<double>(reinterpret_cast<unsigned long>(m)), false);
+}
+
+HMODULE load(const std::string& name) {
+    HMODULE m = LoadLibraryA(name.c_str());
+    if (m)
+        loaded.push_back(m);
+    return m;
+}
+
+bool stillLoaded(HMODULE m) {
+    char path[MAX_PATH];
+    return GetModuleFileNameA(m, path, sizeof path) != 0;
+}
+
+// A module by handle, or by name (loaded when it is not yet).
+HMODULE moduleArg(const Args& a) {
+    ContainerHandle h = a[0].h;
+    if (typeLetter(h) == 'C') {
+        std::string name = textOf(h);
+        HMODULE m = GetModuleHandleA(name.c_str());
+        if (!m)
+            m = load(name);
+        if (!m)
+            fail(place(), "DllCall(): cannot load " + name);
+        return m;
+    }
+    if (!isNumber(h))
+        argumentError(0, "DllCall", "a module handle or a DLL name");
+    auto m = reinterpret_cast<HMODULE>(word(numberOf(h)));
+    if (!m || !stillLoaded(m))
+        fail(place(),
+             "DllCall(): no module is loaded with the handle " + std::to_string(word(numberOf(h))));
+    return m;
+}
+
+int conventionArg(const Args& a) {
+    if (!given(a, 1))
+        return CONV_XPPCALL;
+    long long n = wholeArg(a, 1, "DllCall");
+    if (n & ~CONVENTION_BITS)
+        unsupported(place(), "DllCall() call modes (DLL_CALLMODE_COPY, DLL_CALLMODE_RESTOREFPU)");
+    if (n == CONV_SYSTEM)
+        unsupported(place(), "DLL_SYSTEM");
+    if (n != CONV_CDECL && n != CONV_STDCALL && n != CONV_XPPCALL)
+        argumentError(1, "DllCall", "DLL_STDCALL, DLL_CDECL or DLL_XPPCALL");
+    return static_cast<int>(n);
+}
+
+FARPROC functionArg(const Args& a, HMODULE m, std::string& name) {
+    ContainerHandle h = a[2].h;
+    FARPROC f = nullptr;
+    if (typeLetter(h) == 'C') {
+        name = textOf(h);
+        f = GetProcAddress(m, name.c_str());
+    } else if (isNumber(h) && numberOf(h) >= 1 && numberOf(h) <= 65535) {
+        name = "ordinal " + std::to_string(word(numberOf(h)));
+        f = GetProcAddress(m, MAKEINTRESOURCEA(word(numberOf(h))));
+    } else {
+        argumentError(2, "DllCall", "a function name or an ordinal");
+    }
+    if (!f)
+        fail(place(), "DllCall(): the DLL has no function " + name);
+    return f;
+}
+
+// The Xbase++ convention: the function takes the runtime's parameter list.
+Val callXpp(const Args& a, FARPROC f) {
+    XppParamList list = xhListNew();
+    for (size_t i = 3; i < a.size(); ++i) {
+        if (a[i].ref)
+            xhListAddRef(list, a[i].h);
+        else
+            xhListAdd(list, a[i].h);
+    }
+    xhListCallAddress(list, reinterpret_cast<XhOperation>(reinterpret_cast<void*>(f)));
+    Val result(xhListResult(list));
+    xhListFree(list);
+    checkPending();
+    return result;
+}
+
+// What one C argument is made from, and what comes back through it.
+struct Passed {
+    std::string bytes; // a string, with its zero byte
+    long cell = 0;     // a numeric by reference
+    bool text = false;
+};
+
+unsigned long cArgument(const Arg& arg, size_t i, Passed& p) {
+    char t = typeLetter(arg.h);
+    if (t == 'C') {
+        p.text = true;
+        p.bytes = textOf(arg.h) + '\0';
+        return reinterpret_cast<unsigned long>(&p.bytes[0]);
+    }
+    if (t == 'N' && std::isfinite(numberOf(arg.h))) {
+        p.cell = static_cast<long>(word(numberOf(arg.h)));
+        return arg.ref ? reinterpret_cast<unsigned long>(&p.cell) : word(numberOf(arg.h));
+    }
+    if (t == 'L' && !arg.ref)
+        return logicalOf(arg.h) ? 1 : 0;
+    fail(place(), "DllCall(): argument " + std::to_string(i + 1) + " (" + t +
+                      (arg.ref ? " by reference" : "") +
+                      ") cannot be passed to a DLL: only character, numeric and logical values"
+                      " go, and logicals only by value");
+}
+
+// The by-reference variables take what the function left in their buffers.
+void writeBack(const Args& a, std::deque<Passed>& passed) {
+    for (size_t i = 3; i < a.size(); ++i) {
+        if (!a[i].ref)
+            continue;
+        Passed& p = passed[i - 3];
+        Val v = p.text ? makeText(p.bytes.substr(0, p.bytes.size() - 1))
+                       : makeNumber(static_cast<double>(p.cell), false);
+        assign(a[i].h, v.handle());
+    }
+}
+
+void checkStack(int convention, const std::string& name, size_t count, long moved) {
+    long expected = convention == CONV_STDCALL ? static_cast<long>(4 * count) : 0;
+    if (moved == expected)
+        return;
+    std::string says = convention == CONV_STDCALL
+                           ? "DLL_STDCALL with " + std::to_string(count) + " argument(s) removes " +
+                                 std::to_string(expected)
+                           : "DLL_CDECL removes none";
+    fail(place(), "DllCall(): " + name + " removed " + std::to_string(moved) +
+                      " bytes of arguments from the stack, but " + says +
+                      ": the calling convention or the number of arguments is wrong");
+}
+
+Val callC(const Args& a, FARPROC f, int convention, const std::string& name) {
+    std::deque<Passed> passed;
+    std::vector<unsigned long> words;
+    for (size_t i = 3; i < a.size(); ++i) {
+        passed.emplace_back();
+        words.push_back(cArgument(a[i], i, passed.back()));
+    }
+    long moved = 0;
+    unsigned long result = prgCallChecked(reinterpret_cast<const void*>(f), words.data(),
+                                          static_cast<unsigned long>(words.size()), &moved);
+    checkPending();
+    checkStack(convention, name, words.size(), moved);
+    writeBack(a, passed);
+    return makeNumber(static_cast<double>(static_cast<long>(result)), false);
+}
+
+} // namespace
+
+Val dllLoad(const Args& a) {
+    std::string name = textArg(a, 0, "DllLoad");
+    if (given(a, 1) || given(a, 2))
+        unsupported(place(), "DllLoad() with a function prefix or lSuppressInitExit");
+    return handleNumber(load(name));
+}
+
+// Only a module the program loaded is unloaded; .T. once it is gone from the
+// process, .F. for any other module or while another load still holds it.
+Val dllUnload(const Args& a) {
+    HMODULE m = nullptr;
+    if (typeLetter(a[0].h) == 'C')
+        m = GetModuleHandleA(textOf(a[0].h).c_str());
+    else if (isNumber(a[0].h))
+        m = reinterpret_cast<HMODULE>(word(numberOf(a[0].h)));
+    else
+        argumentError(0, "DllUnload", "a module handle or a DLL name");
+    for (auto i = loaded.rbegin(); m && i != loaded.rend(); ++i) {
+        if (*i != m)
+            continue;
+        loaded.erase(std::next(i).base());
+        return makeLogical(FreeLibrary(m) != 0 && !stillLoaded(m));
+    }
+    return makeLogical(false);
+}
+
+Val dllCall(const Args& a) {
+    if (a.size() > 3 + MAX_DLL_ARGUMENTS)
+        fail(place(), "DllCall(): at most " + std::to_string(MAX_DLL_ARGUMENTS) +
+                          " arguments go to a DLL function, not " + std::to_string(a.size() - 3));
+    for (size_t i = 0; i < 3; ++i)
+        if (a[i].ref)
+            argumentError(i, "DllCall", "given by value");
+    HMODULE m = moduleArg(a);
+    int convention = conventionArg(a);
+    std::string name;
+    FARPROC f = functionArg(a, m, name);
+    if (convention == CONV_XPPCALL)
+        return callXpp(a, f);
+    return callC(a, f, convention, name);
+}
+
+void unloadModules() {
+    while (!loaded.empty()) {
+        FreeLibrary(loaded.back());
+        loaded.pop_back();
+    }
+}
+
+} // namespace prg

@@ -1,0 +1,172 @@
+// Numbers stay integers while whole results of + - * % fit in 32 bits; /
+// and ** always give floating numerics, as in Xbase++.
+#include "prg/operators.h"
+
+#include <cmath>
+
+#include "standin/xpphost.h"
+
+namespace prg {
+
+namespace {
+
+[[noreturn]] void wrongTypes(const std::string& op, ContainerHandle a, ContainerHandle b,
+                             const Where& at) {
+    fail(at, "wrong operand types for '" + op + "': " + typeLetter(a) + " and " + typeLetter(b));
+}
+
+bool both(char type, ContainerHandle a, ContainerHandle b) {
+    return typeLetter(a) == type && typeLetter(b) == type;
+}
+
+double compute(const std::string& op, double x, double y) {
+    if (op == "+")
+        return x + y;
+    if (op == "-")
+        return x - y;
+    if (op == "*")
+        return x * y;
+    if (op == "/")
+        return x / y;
+    if (op == "%")
+        return std::fmod(x, y);
+    return std::pow(x, y);
+}
+
+// A result beyond the floating range (or none, as (-8) ** 0.5) is an error,
+// not an infinity or a NaN passed on.
+Val arithmetic(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+    double x = numberOf(a), y = numberOf(b);
+    if ((op == "/" || op == "%") && y == 0)
+        fail(at, "division by zero");
+    double r = compute(op, x, y);
+    if (!std::isfinite(r))
+        fail(at, "numeric overflow: the result of '" + op + "' is not a finite number");
+    return makeNumber(r, isReal(a) || isReal(b) || op == "/" || op == "**");
+}
+
+// "-" on strings moves the left operand's trailing blanks to the end.
+std::string joinTrimmed(const std::string& a, const std::string& b) {
+    size_t end = a.find_last_not_of(' ');
+    std::string kept = end == std::string::npos ? std::string() : a.substr(0, end + 1);
+    return kept + b + std::string(a.size() - kept.size(), ' ');
+}
+
+Val strings(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+    std::string x = textOf(a), y = textOf(b);
+    if (op == "+")
+        return makeText(x + y);
+    if (op == "-")
+        return makeText(joinTrimmed(x, y));
+    if (op == "$")
+        return makeLogical(y.find(x) != std::string::npos);
+    wrongTypes(op, a, b, at);
+}
+
+// -1, 0 or 1 for two values of one orderable type.
+int order(ContainerHandle a, ContainerHandle b, bool exact) {
+    char t = typeLetter(a);
+    if (t == 'N') {
+        double x = numberOf(a), y = numberOf(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (t == 'D') {
+        long x = dateOf(a), y = dateOf(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (t == 'L')
+        return logicalOf(a) - logicalOf(b);
+    std::string x = textOf(a), y = textOf(b);
+    if (!exact && x.size() > y.size())
+        x.resize(y.size());
+    int c = x.compare(y);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool equality(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+    char ta = typeLetter(a), tb = typeLetter(b);
+    bool exact = op == "==";
+    if (ta == 'U' || tb == 'U')
+        return ta == tb;
+    if (ta != tb)
+        wrongTypes(op, a, b, at);
+    if (ta == 'A' && exact)
+        return xhSameArray(a, b) != 0;
+    if (ta == 'B' && exact)
+        unsupported(at, "comparing code blocks");
+    if (ta == 'A' || ta == 'B')
+        wrongTypes(op, a, b, at);
+    if (ta == 'C' && !exact)
+        return textEquals(textOf(a), textOf(b));
+    return order(a, b, true) == 0;
+}
+
+Val comparison(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+    if (op == "==" || op == "=")
+        return makeLogical(equality(op, a, b, at));
+    if (op == "!=" || op == "<>" || op == "#")
+        return makeLogical(!equality("=", a, b, at));
+    char t = typeLetter(a);
+    if (t != typeLetter(b) || (t != 'N' && t != 'C' && t != 'D'))
+        wrongTypes(op, a, b, at);
+    int c = order(a, b, false);
+    if (op == "<")
+        return makeLogical(c < 0);
+    if (op == ">")
+        return makeLogical(c > 0);
+    if (op == "<=")
+        return makeLogical(c <= 0);
+    return makeLogical(c >= 0);
+}
+
+bool isComparison(const std::string& op) {
+    static const char* const OPS[] = {"==", "=", "!=", "<>", "#", "<", ">", "<=", ">="};
+    for (const char* o : OPS)
+        if (op == o)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool textEquals(const std::string& a, const std::string& b) {
+    return b.size() <= a.size() && a.compare(0, b.size(), b) == 0;
+}
+
+// Both numeric: every bit set on the left is set on the right too.
+Val bits(ContainerHandle a, ContainerHandle b) {
+    auto x = static_cast<long long>(std::trunc(numberOf(a)));
+    auto y = static_cast<long long>(std::trunc(numberOf(b)));
+    return makeLogical((x & y) == x);
+}
+
+Val binary(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+    if (isComparison(op))
+        return comparison(op, a, b, at);
+    if (both('N', a, b))
+        return op == "$" ? bits(a, b) : arithmetic(op, a, b, at);
+    if (op == "$" && typeLetter(b) == 'A')
+        unsupported(at, "$ with an array");
+    if (both('C', a, b))
+        return strings(op, a, b, at);
+    if (op == "$" || op == "+" || op == "-")
+        if (typeLetter(a) == 'D' || typeLetter(b) == 'D')
+            unsupported(at, "date arithmetic");
+    wrongTypes(op, a, b, at);
+}
+
+Val unary(const std::string& op, ContainerHandle a, const Where& at) {
+    if (op == "!")
+        return makeLogical(!truth(a, at, "'!' (.NOT.)"));
+    if (!isNumber(a))
+        fail(at, "wrong operand type for unary '" + op + "': " + typeLetter(a));
+    return makeNumber(op == "-" ? -numberOf(a) : numberOf(a), isReal(a));
+}
+
+bool truth(ContainerHandle h, const Where& at, const std::string& what) {
+    if (typeLetter(h) != 'L')
+        fail(at, what + " needs a logical value, not " + typeLetter(h));
+    return logicalOf(h);
+}
+
+} // namespace prg

@@ -1,0 +1,63 @@
+// The program's values are the runtime's own containers; these helpers make,
+// read and copy them. A Val owns one container and releases it when it ends.
+#ifndef CSX_PRG_VALUES_H
+#define CSX_PRG_VALUES_H
+
+#include <string>
+#include <utility>
+
+#include "xpprt1.h"
+
+namespace prg {
+
+class Val {
+  public:
+    Val();
+    explicit Val(ContainerHandle adopted) : h_(adopted) {}
+    Val(const Val&) = delete;
+    Val& operator=(const Val&) = delete;
+    Val(Val&& other) noexcept : h_(std::exchange(other.h_, 0)) {}
+    Val& operator=(Val&& other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    ~Val();
+    ContainerHandle handle() const { return h_; }
+    ContainerHandle release() { return std::exchange(h_, 0); }
+
+  private:
+    ContainerHandle h_;
+};
+
+// The type letter of ValType(): U C N L D A B.
+char typeLetter(ContainerHandle h);
+bool isNumber(ContainerHandle h);
+// A numeric held as floating (5.0, 1/3) rather than as an integer (5).
+bool isReal(ContainerHandle h);
+double numberOf(ContainerHandle h);
+std::string textOf(ContainerHandle h);
+bool logicalOf(ContainerHandle h);
+long dateOf(ContainerHandle h); // yyyymmdd
+
+// An integer container when the value is whole, not asked to be real and
+// fits in 32 bits; a floating one otherwise.
+Val makeNumber(double d, bool real);
+Val makeText(const std::string& s);
+Val makeLogical(bool b);
+Val makeDate(long yyyymmdd);
+
+// dst takes src's value (an array by reference, as assignment does).
+void assign(ContainerHandle dst, ContainerHandle src);
+Val copyOf(ContainerHandle h);
+
+unsigned long arrayLength(ContainerHandle array);
+Val element(ContainerHandle array, unsigned long i);
+void setElement(ContainerHandle array, unsigned long i, ContainerHandle value);
+void resizeArray(ContainerHandle array, unsigned long length);
+
+// The copying array is made on first use; this gives it back.
+void releaseScratch();
+
+} // namespace prg
+
+#endif
