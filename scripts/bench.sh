@@ -24,14 +24,15 @@ done
 
 # The plot is drawn with matplotlib, by Debian's own python3.
 bash scripts/setup.sh python3
+# shellcheck source=scripts/build.sh
 source scripts/build.sh
-mkdir -p build/bench
-(cd build/bin && wine csx_bench.exe --json ../bench/results.json ${pass[@]+"${pass[@]}"}) |
-    tee build/bench/output.txt
-/usr/bin/python3 scripts/plot.py build/bench/results.json build/bench/members.png
-echo "Plot written to build/bench/members.png"
+mkdir -p "$build/bench"
+(cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json ${pass[@]+"${pass[@]}"}) |
+    tee "$build/bench/output.txt"
+/usr/bin/python3 scripts/plot.py "$build/bench/results.json" "$build/bench/members.png"
+echo "Plot written to $build/bench/members.png"
 if [ "$docs" = 1 ]; then
-    cp build/bench/results.json docs/performance-results.json
-    cp build/bench/members.png docs/performance-members.png
+    cp "$build"/bench/results.json docs/performance-results.json
+    cp "$build"/bench/members.png docs/performance-members.png
     echo "Copied into docs/performance-results.json and docs/performance-members.png"
 fi

@@ -30,6 +30,7 @@ commands=$(readme_commands)
 [ -n "$commands" ] || { echo "README.md has no commands under '## Run it'" >&2; exit 1; }
 # This machine's own archives of Debian 12, as apt reads its sources: the new
 # root trusts Debian's keys alone, so other archives stay out.
+# shellcheck disable=SC2016 # apt-get's own $(FIELD) names, not the shell's
 entries=$(apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
     awk '$2 ~ /^bookworm($|-)/' | sort -u)
 mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$entries")
@@ -41,6 +42,7 @@ work=$(mktemp -d /var/tmp/csx-fresh.XXXXXX)
 root=$work/root
 # Every mount lives in the namespace of the one process that runs the root,
 # and every process in its process namespace: both end with it.
+# shellcheck disable=SC2317 # run by the trap
 cleanup() { rm -rf --one-file-system "$work"; }
 trap cleanup EXIT
 

@@ -5,8 +5,9 @@
 # warning or error fails the run. Then, once, the release checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/build.sh
 source scripts/build.sh
-log=${CSX_BUILD:-$PWD/build}/Testing/Temporary/LastTest.log
+log=$build/Testing/Temporary/LastTest.log
 
 # run NUMBER TITLE [VARIABLE=VALUE...]: the suite once, in that environment.
 run() {
@@ -14,7 +15,7 @@ run() {
     shift 2
     echo "=== Test run $number of 3: $title ==="
     check_wine
-    if ! env "$@" ctest --preset default; then
+    if ! env "$@" ctest --preset default --test-dir "$build"; then
         check_wine || true
         echo "=== Test run $number of 3 ($title) FAILED ===" >&2
         return 1
@@ -66,6 +67,6 @@ fi
 # package made, unpacked and checked (tests/release).
 echo "=== Release checks: reproducible build, package ==="
 check_wine
-ctest --preset release
+ctest --preset release --test-dir "$build"
 grep -E '^(same bytes: |.*every check passed)' "$log"
 check_wine

@@ -86,8 +86,8 @@ for object in $objects; do
             else pending = ""
         }
         END { closeGuard() }
-    ' | { [ -x "$filt" ] && "$filt" | sed -e ':a' -e 's/<[^<>]*>/{}/' -e 'ta' \
-        -e 's/(anonymous namespace):://g' -e 's/ParameterOf{}::Type/T/g' -e 's/{}/<...>/g' || cat; } >"$found"
+    ' | if [ -x "$filt" ]; then "$filt" | sed -e ':a' -e 's/<[^<>]*>/{}/' -e 'ta' \
+        -e 's/(anonymous namespace):://g' -e 's/ParameterOf{}::Type/T/g' -e 's/{}/<...>/g'; else cat; fi >"$found"
     if [ -s "$found" ]; then
         cat "$found"
         status=1

@@ -79,6 +79,7 @@ expect "the newest release in CHANGELOG.md" "$version" \
 expect "the package README's title" "# csx $version for 32-bit Xbase++ on Windows" \
     "$(head -n 1 "$package/README.md")"
 # The runtime functions docs/installing.md lists are the interface's.
+# shellcheck disable=SC2016 # the backquotes are Markdown's
 expect "the runtime functions docs/installing.md lists" "$runtime" \
     "$(sed -n '/^<!-- runtime functions -->/,/^<!-- end -->/s/^- `\(__[A-Za-z]*\)`.*/\1/p' \
         "$package/docs/installing.md" | LC_ALL=C sort)"

@@ -12,9 +12,12 @@ tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$scratch/c
 
 build() { # SOURCE BUILD
     mkdir -p "$2"
-    "$cmake" -S "$1" -B "$2" --preset release >"$2.log" 2>&1 &&
-        "$cmake" --build "$2" --parallel >>"$2.log" 2>&1 ||
-        { cat "$2.log"; echo "release build in $2 failed" >&2; exit 1; }
+    if ! { "$cmake" -S "$1" -B "$2" --preset release >"$2.log" 2>&1 &&
+        "$cmake" --build "$2" --parallel >>"$2.log" 2>&1; }; then
+        cat "$2.log"
+        echo "release build in $2 failed" >&2
+        exit 1
+    fi
 }
 build "$source" "$scratch/one"
 build "$scratch/copy" "$scratch/two/at/another/depth"
