@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/callbacks.h"
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 #include "support/structs.h"
 
@@ -60,7 +61,7 @@ const char text[] = "text at an address";
 } // namespace
 
 TEST_F(Operations, SpecialNumbersUnderHostileStates) {
-    csxtest::select("F", 100); // binds CSCALLBACK as a program does
+    csxtest::callbackAddress("F", 100); // binds CSCALLBACK as a program does
     unsigned long pointers[] = {0x11, 0x80000000ul, 0xFFFFFFFFul, 0};
     long visits = 0;
     csxtest::Block block([&](XppParamList list) {
@@ -89,7 +90,7 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
         checks.push_back(
             steps("CSEVALPTRARRAY(s, " + n + ", b)",
                   {{"CSEVALPTRARRAY",
-                    {str(csxtest::le32(csxtest::at(pointers))), v, val(block.value)}}}));
+                    {str(csxtest::le32(csxtest::addressNumber(pointers))), v, val(block.value)}}}));
         checks.push_back(steps("CSINIT(" + n + ")", {{"CSINIT", {v}}}));
         checks.push_back(steps("CSCALLBACK(\"F\", " + n + ")", {{"CSCALLBACK", {str("F"), v}}}));
         checks.push_back(steps("CSSTRUCT(a, " + n + ")",

@@ -7,6 +7,7 @@
 #include "hostile.h"
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/native.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
             const xh::Value* value = &a.second;
             checks.push_back(
                 {"code " + std::to_string(code) + " answered " + a.first, [this, code, value] {
-                     unsigned long address = csxtest::select("FPUANSWER", code);
+                     unsigned long address = csxtest::callbackAddress("FPUANSWER", code);
                      return [this, code, value, address] {
                          answer = value;
                          received.clear();

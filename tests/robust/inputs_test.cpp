@@ -30,7 +30,7 @@ const char readable[8] = {'A', 'B', '\0', 'C', 'D', '\xFF', '\xFF', '\0'};
 // element, then the terminating 0.
 const unsigned long pointerArray[2] = {0x12345678ul, 0};
 
-using csxtest::at;
+using csxtest::addressNumber;
 using csxtest::fromLe32;
 using csxtest::le32;
 using csxtest::low32;
@@ -114,11 +114,11 @@ const double TWO_32 = 4294967296.0;
 // huge ones, and 2^31 just past the signed 32-bit range. Addresses and
 // lengths: see readable; a length is at most 3 bytes, 3 - 2^32 among them.
 std::vector<Kind> numbersFor(Role role) {
-    const double b = at(readable);
+    const double b = addressNumber(readable);
     switch (role) {
     case ADDRESS:
         return {integer(0),      real(NaN),       real(1e300),
-                real(-INFINITY), real(TWO_32),    integer(at(readable)),
+                real(-INFINITY), real(TWO_32),    integer(addressNumber(readable)),
                 real(b + 0.75),  real(b - TWO_32)};
     case LENGTH:
         return {integer(0),  integer(3),      real(2.5),    real(NaN),
@@ -134,7 +134,7 @@ std::vector<Kind> numbersFor(Role role) {
 // Five bytes holding the pointer array's address and a zero byte: every cut of
 // up to 4 bytes that SUBSTR makes at the plain positions holds 0 or that address.
 std::string pointerHolder() {
-    return le32(at(pointerArray)) + std::string(1, '\0');
+    return le32(addressNumber(pointerArray)) + std::string(1, '\0');
 }
 
 // Raw bytes: zero bytes at both ends, bytes above 0x7F, no usable name.
@@ -381,7 +381,7 @@ Expected expectStringOf(const Given& a) {
     unsigned long raw = low32(address.arg.number);
     if (raw == 0)
         return result(Value::str("").text());
-    if (raw != at(readable))
+    if (raw != addressNumber(readable))
         return unsafe();
     const Kind& length = kindAt(a, 1);
     if (length.shape != NUMBER)
@@ -442,7 +442,7 @@ Expected expectDereference(const Given& a) {
         return e;
     }
     unsigned long raw = low32(address.arg.number);
-    if (raw != 0 && raw != at(readable))
+    if (raw != 0 && raw != addressNumber(readable))
         return unsafe();
     unsigned long value = raw ? fromLe32(std::string(readable, 4)) : 0;
     return result(Value::num(static_cast<long>(value)).text());
@@ -460,7 +460,7 @@ Expected expectEvalPtrArray(const Given& a) {
     double address = pointer.value.nd();
     if (address == 0)
         return e;
-    if (address != at(pointerArray))
+    if (address != addressNumber(pointerArray))
         return unsafe();
     e.text = Value::num(1).text();
     bool block = kindAt(a, 2).shape == BLOCK;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "standin.h"
+#include "support/calls.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(Standin, UnknownNamesAreRuntimeErrors) {
     {
         xh::Function first("ONCE", [](XppParamList l) { __retnl(l, 1); });
         xh::Function second("once", [](XppParamList l) { __retnl(l, 2); });
-        EXPECT_EQ("2", csxtest::call(call, "Once").text());
+        EXPECT_EQ("2", csxtest::callWithOneResult(call, "Once").text());
     }
     EXPECT_NE(0, __conCall(result.handle(), "ONCE", 0));
     xhClearFaults();

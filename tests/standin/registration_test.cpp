@@ -7,6 +7,7 @@
 #include <string>
 
 #include "standin.h"
+#include "support/calls.h"
 #include "support/runtime_names.h"
 
 namespace {
@@ -88,10 +89,10 @@ TEST_F(Standin, RegistrationReadsTheRecordAndTable) {
     EXPECT_EQ(1, r.active);
 
     xh::Call call;
-    EXPECT_EQ("42", csxtest::call(call, "answer").text());
+    EXPECT_EQ("42", csxtest::callWithOneResult(call, "answer").text());
     xh::Call echoing;
     echoing.arg(Value::str("hi"));
-    EXPECT_EQ("\"hi\"", csxtest::call(echoing, "Echo").text());
+    EXPECT_EQ("\"hi\"", csxtest::callWithOneResult(echoing, "Echo").text());
 
     static HookSeen seen;
     seen = HookSeen();
@@ -161,7 +162,7 @@ TEST_F(Standin, BoundDllFunctionsLiveAsLongAsTheirModule) {
     EXPECT_NE(0, xhBindDllFunction(exe, "NoSuchExport"));
     ASSERT_EQ(0, xhBindDllFunction(exe, "StandinBoundAnswer"));
     xh::Call call;
-    EXPECT_EQ("7", csxtest::call(call, "STANDINBOUNDANSWER").text());
+    EXPECT_EQ("7", csxtest::callWithOneResult(call, "STANDINBOUNDANSWER").text());
     xhUnbindDll(exe);
     call.run("StandinBoundAnswer");
     EXPECT_NE(0, call.status());

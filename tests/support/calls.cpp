@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
-
-#include "support/runtime_test.h"
 
 namespace csxtest {
 
@@ -132,7 +129,7 @@ xh::Value Prepared::run() {
     // when the library is there.
     HMODULE loaded = GetModuleHandleA("csx.dll");
     if (loaded && GetProcAddress(loaded, name_))
-        return csxtest::call(call_, name_);
+        return callWithOneResult(call_, name_);
     // A runtime function reports its runtime errors through the status too.
     xh::Value result = call();
     if (status() != 0) {
@@ -141,19 +138,19 @@ xh::Value Prepared::run() {
     return result;
 }
 
-xh::Value run(const char* name, const std::vector<Arg>& args) {
-    return Prepared(name, args).run();
+void expectOneResult(const char* name, int status, int results) {
+    EXPECT_EQ(0, status) << name << " is not callable";
+    EXPECT_EQ(1, results) << name << " must hand back exactly one result";
 }
 
-std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result) {
-    Prepared prepared(name, args);
-    std::optional<xh::Value> got;
-    std::string calls = xh::tracedCalls([&] { got.emplace(prepared.call()); });
-    EXPECT_EQ(0, prepared.status()) << name << " is not callable";
-    EXPECT_EQ(1, prepared.results()) << name << " must hand back exactly one result";
-    if (result)
-        *result = std::move(*got);
-    return calls;
+xh::Value callWithOneResult(xh::Call& c, const char* name) {
+    xh::Value result = c.run(name);
+    expectOneResult(name, c.status(), c.results());
+    return result;
+}
+
+xh::Value run(const char* name, const std::vector<Arg>& args) {
+    return Prepared(name, args).run();
 }
 
 Answer answer(const char* name, const std::vector<Arg>& args) {

@@ -68,11 +68,10 @@ class Prepared {
 
 xh::Value run(const char* name, const std::vector<Arg>& args);
 
-// The runtime calls that one call by name makes, as xh::tracedCalls names
-// them: the arguments are made before the trace starts and the result is
-// released after it ends, so neither shows; result, when given, receives it.
-// Checks the call handed back one result.
-std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result = nullptr);
+// The call by name, which must exist and hand back exactly one result.
+xh::Value callWithOneResult(xh::Call& call, const char* name);
+// The same checks of a call made already: its status and results.
+void expectOneResult(const char* name, int status, int results);
 
 // A code block whose body receives the block's arguments.
 struct Block {
