@@ -15,7 +15,7 @@ namespace {
 
 using csxtest::Arg;
 using csxtest::num;
-using csxtest::Prepared;
+using csxtest::PreparedCall;
 using csxtest::str;
 using csxtest::val;
 using fputest::Check;
@@ -23,7 +23,7 @@ using fputest::Check;
 class Operations : public csxtest::LibraryTest {};
 
 // Each step's result as text, joined: what a run of the steps gave.
-std::string transcript(std::vector<std::unique_ptr<Prepared>>& steps) {
+std::string transcript(std::vector<std::unique_ptr<PreparedCall>>& steps) {
     std::string text;
     for (auto& step : steps)
         text += (text.empty() ? "" : " ") + step->run().text();
@@ -45,12 +45,12 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
                     *descriptor = csxtest::init(members);
                 if (arrange)
                     arrange(*descriptor);
-                auto prepared = std::make_shared<std::vector<std::unique_ptr<Prepared>>>();
+                auto prepared = std::make_shared<std::vector<std::unique_ptr<PreparedCall>>>();
                 for (const Step& s : list) {
                     std::vector<Arg> args = s.args;
                     if (members)
                         args.insert(args.begin(), val(*descriptor));
-                    prepared->push_back(std::make_unique<Prepared>(s.operation, args));
+                    prepared->push_back(std::make_unique<PreparedCall>(s.operation, args));
                 }
                 return [descriptor, prepared] { return transcript(*prepared); };
             }};

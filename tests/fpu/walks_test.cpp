@@ -17,7 +17,7 @@ namespace {
 
 using csxtest::Arg;
 using csxtest::num;
-using csxtest::Prepared;
+using csxtest::PreparedCall;
 using csxtest::real;
 using csxtest::str;
 using fputest::Check;
@@ -80,7 +80,7 @@ struct Walk {
           }) {}
     std::vector<unsigned long> seen;
     csxtest::Block block;
-    std::unique_ptr<Prepared> call;
+    std::unique_ptr<PreparedCall> call;
 };
 
 // CSEVALPTRARRAY over the elements, laid out afresh at array for each run.
@@ -90,7 +90,7 @@ Check walk(std::string name, unsigned char* array, std::vector<unsigned long> el
                 laid.push_back(0);
                 std::memcpy(array, laid.data(), laid.size() * 4);
                 auto w = std::make_shared<Walk>(array, elements.size());
-                w->call = std::make_unique<Prepared>(
+                w->call = std::make_unique<PreparedCall>(
                     "CSEVALPTRARRAY",
                     std::vector<Arg>{str(csxtest::le32(csxtest::addressNumber(array))), num(1),
                                      csxtest::val(w->block.value)});
@@ -103,7 +103,7 @@ Check walk(std::string name, unsigned char* array, std::vector<unsigned long> el
 
 Check call(std::string name, const char* operation, std::vector<Arg> args) {
     return {name, [operation, args] {
-                auto prepared = std::make_shared<Prepared>(operation, args);
+                auto prepared = std::make_shared<PreparedCall>(operation, args);
                 return [prepared] { return prepared->run().text(); };
             }};
 }

@@ -250,7 +250,7 @@ Value block() {
 // positions, and the call with its arguments made.
 struct Given {
     std::vector<const Kind*> kinds;
-    const csxtest::Prepared& call;
+    const csxtest::PreparedCall& call;
 };
 
 const Kind& kindAt(const Given& a, size_t i) {
@@ -287,14 +287,15 @@ Expected unsafe() {
     return e;
 }
 
-using csxtest::Answer;
+using csxtest::ResultAndErrors;
 
 // BIN2U(SUBSTR(buffer, position, 4)): NIL when SUBSTR refuses its arguments.
-Answer pointerIn(const Given& a) {
-    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), csxtest::num(4)});
+ResultAndErrors pointerIn(const Given& a) {
+    ResultAndErrors cut =
+        csxtest::resultAndErrors("SUBSTR", {passedAt(a, 0), passedAt(a, 1), csxtest::num(4)});
     if (cut.errors)
         return {Value(), cut.errors};
-    return csxtest::answer("BIN2U", {csxtest::val(cut.value)});
+    return csxtest::resultAndErrors("BIN2U", {csxtest::val(cut.value)});
 }
 
 // CSINIT passes its count to __parnl untested: 0 for anything not numeric.
@@ -418,7 +419,8 @@ Expected expectLogicOf(const Given& a) {
 // CSEXVALUE passes its arguments to SUBSTR untested: SUBSTR's answer, its
 // argument error (BASE/1110) and NIL included.
 Expected expectExValue(const Given& a) {
-    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), passedAt(a, 2)});
+    ResultAndErrors cut =
+        csxtest::resultAndErrors("SUBSTR", {passedAt(a, 0), passedAt(a, 1), passedAt(a, 2)});
     Expected e = result(cut.value.text());
     e.errors = cut.errors;
     return e;
@@ -426,7 +428,7 @@ Expected expectExValue(const Given& a) {
 
 // CSEXPOINTER: BIN2U of SUBSTR(buffer, position, 4); NIL after SUBSTR's error.
 Expected expectExPointer(const Given& a) {
-    Answer pointer = pointerIn(a);
+    ResultAndErrors pointer = pointerIn(a);
     Expected e = result(pointer.value.text());
     e.errors = pointer.errors;
     return e;
@@ -452,7 +454,7 @@ Expected expectDereference(const Given& a) {
 // 0 after SUBSTR's error; 1 for the pointer array, with one evaluation of the
 // block, or EVAL's error (BASE/1004) when the third argument is not a block.
 Expected expectEvalPtrArray(const Given& a) {
-    Answer pointer = pointerIn(a);
+    ResultAndErrors pointer = pointerIn(a);
     Expected e = result(Value::num(0).text());
     e.errors = pointer.errors;
     if (pointer.errors)
@@ -552,8 +554,8 @@ struct Outcome {
 };
 
 // Checks one call's result and what it changed; returns what is wrong, "" if nothing.
-std::string check(const Expected& want, const csxtest::Prepared& c, const Value& got, long errors,
-                  const std::string& firstBefore) {
+std::string check(const Expected& want, const csxtest::PreparedCall& c, const Value& got,
+                  long errors, const std::string& firstBefore) {
     if (c.status() != 0 || c.results() != 1)
         return "status " + std::to_string(c.status()) + ", " + std::to_string(c.results()) +
                " results, expected one result";
@@ -571,7 +573,7 @@ std::string check(const Expected& want, const csxtest::Prepared& c, const Value&
     if (want.firstUnchanged && c.passed(0).text() != firstBefore)
         return "argument 1 changed from " + firstBefore + " to " + c.passed(0).text();
     if (!want.extracted.empty()) {
-        csxtest::Prepared extract("CSEXTRACT", {csxtest::val(c.passed(0))});
+        csxtest::PreparedCall extract("CSEXTRACT", {csxtest::val(c.passed(0))});
         Value member = extract.call();
         if (member.text() != want.extracted)
             return "CSEXTRACT afterwards gave " + member.text() + ", expected " + want.extracted;
@@ -589,7 +591,7 @@ void runCase(const Operation& op, const std::vector<const Kind*>& chosen, const 
             args.push_back(k->arg);
         if (extraKind)
             args.push_back(extraKind->arg);
-        csxtest::Prepared c(op.name, args);
+        csxtest::PreparedCall c(op.name, args);
         Expected want = op.expect({chosen, c});
         want.firstUnchanged = want.firstUnchanged && !chosen.empty();
         if (!want.safe) {

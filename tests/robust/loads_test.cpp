@@ -108,7 +108,7 @@ void expectRegistration(int index, HMODULE instance, bool loaded, long cycle) {
 
 // Whether CSINIT can be called by name now.
 bool registered() {
-    csxtest::Prepared call("CSINIT", {csxtest::num(0)});
+    csxtest::PreparedCall call("CSINIT", {csxtest::num(0)});
     call.call();
     return call.status() == 0;
 }

@@ -221,22 +221,22 @@ const Refusal REFUSALS[] = {
      0},
     {"the row named was never filled",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
      },
      0},
     {"counter names the header row",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
      },
      0},
     {"counter beyond the rows",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
      },
      0},
     {"member bytes past the image's end",
      [] {
-         return handMade(std::string("\x05\0", 2), 2, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0", 2), 2, {{4, 4, 0}});
      },
      0},
     {"image cannot be read-locked", [] { return filled(1, 1); }, XH_FAIL_RLOCKC},

@@ -105,7 +105,7 @@ std::string show(const std::vector<Arg>& args) {
     return text.str();
 }
 
-Prepared::Prepared(const char* name, const std::vector<Arg>& args) : name_(name) {
+PreparedCall::PreparedCall(const char* name, const std::vector<Arg>& args) : name_(name) {
     for (const Arg& arg : args) {
         const xh::Value* v = arg.value;
         if (arg.kind != Arg::VALUE) {
@@ -120,11 +120,11 @@ Prepared::Prepared(const char* name, const std::vector<Arg>& args) : name_(name)
     }
 }
 
-xh::Value Prepared::call() {
+xh::Value PreparedCall::call() {
     return call_.run(name_);
 }
 
-xh::Value Prepared::run() {
+xh::Value PreparedCall::run() {
     // Asked of the loaded csx.dll only: a test of loading decides itself
     // when the library is there.
     HMODULE loaded = GetModuleHandleA("csx.dll");
@@ -150,10 +150,10 @@ xh::Value callWithOneResult(xh::Call& c, const char* name) {
 }
 
 xh::Value run(const char* name, const std::vector<Arg>& args) {
-    return Prepared(name, args).run();
+    return PreparedCall(name, args).run();
 }
 
-Answer answer(const char* name, const std::vector<Arg>& args) {
+ResultAndErrors resultAndErrors(const char* name, const std::vector<Arg>& args) {
     long before = xh::counts().errors;
     xh::Value got = run(name, args);
     return {std::move(got), xh::counts().errors - before};

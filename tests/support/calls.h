@@ -45,9 +45,9 @@ std::string show(const std::vector<Arg>& args);
 
 // A call by name to an operation of csx.dll or to a runtime function, its
 // arguments made and added beforehand.
-class Prepared {
+class PreparedCall {
   public:
-    Prepared(const char* name, const std::vector<Arg>& args);
+    PreparedCall(const char* name, const std::vector<Arg>& args);
     // The call, its result checked: an operation of the loaded csx.dll (this
     // never loads it) hands back exactly one result; a runtime function may
     // fail with its runtime error, but exists.
@@ -81,11 +81,11 @@ struct Block {
 };
 
 // A runtime function's result and the runtime errors it raised.
-struct Answer {
+struct ResultAndErrors {
     xh::Value value;
     long errors;
 };
-Answer answer(const char* name, const std::vector<Arg>& args);
+ResultAndErrors resultAndErrors(const char* name, const std::vector<Arg>& args);
 
 // A call and its result as text, as table rows state them.
 struct Case {

@@ -8,7 +8,7 @@
 namespace csxtest {
 
 std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result) {
-    Prepared prepared(name, args);
+    PreparedCall prepared(name, args);
     std::optional<xh::Value> got;
     std::string calls = xh::tracedCalls([&] { got.emplace(prepared.call()); });
     expectOneResult(name, prepared.status(), prepared.results());
