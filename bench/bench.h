@@ -1,6 +1,7 @@
-// What the benchmark's parts share: the library's operations as a program
-// reaches them, the clock, and the baselines that make the same runtime calls
-// as each operation with none of the library's own logic.
+// What the benchmark's parts share about the code they time: the member
+// kinds, the lean algorithms of CSSTRUCT and CSEXTRACT with their checks, and
+// the baselines that make the same runtime calls as an operation, each with a
+// second copy of its code placed elsewhere (the placement control).
 #ifndef CSX_BENCH_BENCH_H
 #define CSX_BENCH_BENCH_H
 
@@ -15,26 +16,39 @@ const char* kindName(Kind kind);
 // The value a member of that kind is made from (a host container).
 ContainerHandle memberValue(Kind kind);
 
+// The checks csx makes, each a bit of a lean algorithm's set of checks.
+enum StructCheck : unsigned { STRUCT_ARRAY = 1, STRUCT_ROW_EXISTS = 2, STRUCT_ROW_EMPTY = 4 };
+enum ExtractCheck : unsigned { EXTRACT_ARRAY = 1, EXTRACT_FULL = 2, EXTRACT_LENGTH = 4 };
+constexpr int CHECKS = 3;
+extern const char* const STRUCT_CHECK_NAMES[CHECKS];
+extern const char* const EXTRACT_CHECK_NAMES[CHECKS];
+
+// One operation's lean algorithm for one member kind: with no check, with
+// each check alone, with all of them (csx's calls), and a copy of that last
+// one placed elsewhere.
+struct Variants {
+    XhOperation lean;
+    XhOperation withCheck[CHECKS];
+    XhOperation checked;
+    XhOperation control;
+};
+Variants structVariants(Kind kind);
+Variants extractVariants(Kind kind);
+
+// A baseline and its placed copy.
+struct Baseline {
+    XhOperation baseline, control;
+};
+Baseline accessBaselines();
+Baseline stringofBaselines();
+Baseline byteofBaselines();
+Baseline expointerBaselines();
+Baseline dereferenceBaselines();
+Baseline evalPtrArrayBaselines();
+
 // The host function the callbacks and their baselines call.
 extern const char* const CALLBACK_NAME;
 void __cdecl callbackFunction(XppParamList list, void* context);
-
-// Baselines of the operations, one per member kind where the kind matters.
-XhOperation structBaseline(Kind kind);
-XhOperation extractBaseline(Kind kind);
-// The bare algorithms of CSSTRUCT and CSEXTRACT: their steps without any
-// refusal test, each element in a container of its own.
-XhOperation structBareAlgorithm(Kind kind);
-XhOperation extractBareAlgorithm(Kind kind);
-void __cdecl accessBaseline(XppParamList list);
-void __cdecl stringofBaseline(XppParamList list);
-void __cdecl byteofBaseline(XppParamList list);
-// A second copy of byteofBaseline at another address: the control for what
-// code placement alone does to a time.
-void __cdecl byteofBaselineCopy(XppParamList list);
-void __cdecl expointerBaseline(XppParamList list);
-void __cdecl dereferenceBaseline(XppParamList list);
-void __cdecl evalPtrArrayBaseline(XppParamList list);
 
 // The C signatures of the three trampolines measured.
 typedef unsigned long __stdcall Ulong1Function(unsigned long);
@@ -48,10 +62,13 @@ typedef Ulong10Function* Ulong10;
 typedef Short3Function* Short3;
 
 // A trampoline's runtime calls made directly, with the host function's name
-// given as a constant.
-Ulong1Function ulong1Direct;
-Ulong10Function ulong10Direct;
-Short3Function short3Direct;
+// given as a constant, and the placed copy of each.
+struct Directs {
+    Ulong1 ulong1[2];
+    Ulong10 ulong10[2];
+    Short3 short3[2];
+};
+Directs directs();
 
 // Plain C functions of the same signatures, doing trivial work.
 Ulong1Function ulong1Plain;

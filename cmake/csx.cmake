@@ -30,11 +30,12 @@ target_link_options(csx PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--e
 # in the PE headers, no path of the source or build tree in anything compiled
 # (the build tree is mapped first, since it may lie inside the source tree);
 # the debug information goes to bin/.debug/csx.dll.debug, where gdb looks for
-# it through the link left in csx.dll.
+# it through the link (name and CRC) left in csx.dll, and the linker's map of
+# every function's address to bin/.debug/csx.map, with the paths taken out.
 if(CSX_RELEASE)
   target_compile_options(csx_objects PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
                                              -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
-  target_link_options(csx PRIVATE -Wl,--no-insert-timestamp)
+  target_link_options(csx PRIVATE -Wl,--no-insert-timestamp -Wl,-Map=${CMAKE_BINARY_DIR}/csx.map)
   add_custom_command(TARGET csx POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:csx>/.debug
     # objcopy stamps the time it writes a PE file unless told a date.
@@ -42,6 +43,9 @@ if(CSX_RELEASE)
             ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:csx> .debug/csx.dll.debug
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
             ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=.debug/csx.dll.debug $<TARGET_FILE:csx>
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_BINARY_DIR}/csx.map -DOUT=.debug/csx.map
+            -DSOURCE=${CMAKE_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/map-paths.cmake
     WORKING_DIRECTORY $<TARGET_FILE_DIR:csx>
-    COMMENT "Debug information of csx.dll into bin/.debug/csx.dll.debug")
+    COMMENT "Debug information and map of csx.dll into bin/.debug/")
 endif()

@@ -1,6 +1,7 @@
-# Run at install time: writes SHA256SUMS into the installed tree, one line per
-# file in the form `sha256sum -c` reads, paths relative and sorted.
-set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+# Run at install time: writes SHA256SUMS into CSX_SUMS_DIR of the installed
+# tree, one line per file below it in the form `sha256sum -c` reads, paths
+# relative to that folder and sorted.
+get_filename_component(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${CSX_SUMS_DIR}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE ${root} ${root}/*)
 list(REMOVE_ITEM files SHA256SUMS)
 list(SORT files)

@@ -4,7 +4,10 @@
 # apt sources) with only git and ca-certificates added, as a new user would,
 # and a clean clone of HEAD. Reports each command's result and time. The
 # benchmark is left out: it takes several minutes, and all it sets up beyond
-# the others is Python with matplotlib (scripts/setup.sh python3).
+# the others is Python with matplotlib (scripts/setup.sh python3). Then a
+# second clone at /csx, a path that ordinary text of the docs holds ("/csx"
+# in "bin/csx.dll"), runs the release checks, which look for the machine's
+# paths in the package, with only the parts of the test build they use.
 # Nothing is kept between runs. Needs root; where this environment refuses
 # (no debootstrap, no namespaces or mounts, no network) it says so in one line
 # and exits 0, so CI goes on.
@@ -30,7 +33,7 @@ commands=$(readme_commands)
 [ -n "$commands" ] || { echo "README.md has no commands under '## Run it'" >&2; exit 1; }
 # This machine's own archives of Debian 12, as apt reads its sources: the new
 # root trusts Debian's keys alone, so other archives stay out.
-# shellcheck disable=SC2016 # apt-get's own $(FIELD) names, not the shell's
+# shellcheck disable=SC2016 # apt-get's own fields, not the shell's
 entries=$(apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
     awk '$2 ~ /^bookworm($|-)/' | sort -u)
 mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$entries")
@@ -54,27 +57,38 @@ fi
 echo "Fresh machine: Debian 12 minbase root with git and ca-certificates made in $((SECONDS - start)) s"
 awk '{ print "deb", $0 }' <<<"$entries" >"$root/etc/apt/sources.list"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-git clone --quiet --no-checkout "$PWD" "$root/root/csx"
-git -C "$root/root/csx" fetch --quiet "$PWD" HEAD
-git -C "$root/root/csx" checkout --quiet --detach FETCH_HEAD
-echo "Fresh machine: a clean clone of $(git -C "$root/root/csx" log -1 --format='%h %s' | cut -c1-60)"
+for clone in "$root/root/csx" "$root/csx"; do
+    git clone --quiet --no-checkout "$PWD" "$clone"
+    git -C "$clone" fetch --quiet "$PWD" HEAD
+    git -C "$clone" checkout --quiet --detach FETCH_HEAD
+done
+echo "Fresh machine: clean clones of $(git -C "$root/root/csx" log -1 --format='%h %s' | cut -c1-60) in /root/csx and /csx"
 grep -v 'scripts/bench\.sh' <<<"$commands" >"$root/commands" || true
 grep 'scripts/bench\.sh' <<<"$commands" | sed 's/$/ skipped (several minutes; beyond the others it sets up only Python)/; s/^/Fresh machine: /' || true
 
-# Inside the root, as root in /root/csx: each command with its result and time.
+# The release checks at /csx, on the stand-in runtime and the two programs
+# of the test build they run beside the packaged csx.dll.
+echo 'cmake --preset default >/dev/null && cmake --build --preset default --target csx_demo test_version && source scripts/wine.sh && ctest --preset release' >"$root/csx-commands"
+
+# Inside the root, as root: in /root/csx each command, then in /csx the
+# release checks, each with its result and time.
 # shellcheck disable=SC2016
-inside='cd /root/csx
-failed=0
-while IFS= read -r command; do
-    start=$SECONDS
-    if bash -c "$command" </dev/null >/tmp/command.log 2>&1; then
-        echo "Fresh machine: $command passed in $((SECONDS - start)) s"
-    else
-        echo "Fresh machine: $command FAILED (exit $?) after $((SECONDS - start)) s; its last lines:"
-        tail -n 40 /tmp/command.log | sed "s/^/    /"
-        failed=1
-    fi
-done </commands
+inside='failed=0
+run() { # FOLDER COMMANDS
+    cd "$1"
+    while IFS= read -r command; do
+        start=$SECONDS
+        if bash -c "$command" </dev/null >/tmp/command.log 2>&1; then
+            echo "Fresh machine: in $1, $command passed in $((SECONDS - start)) s"
+        else
+            echo "Fresh machine: in $1, $command FAILED (exit $?) after $((SECONDS - start)) s; its last lines:"
+            tail -n 40 /tmp/command.log | sed "s/^/    /"
+            failed=1
+        fi
+    done <"$2"
+}
+run /root/csx /commands
+run /csx /csx-commands
 exit $failed'
 
 # shellcheck disable=SC2016

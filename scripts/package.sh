@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Builds the release csx.dll (cmake --preset release, in build/release) and
-# makes the package build/csx-<version>-win32.zip with CPack, beside it its
-# SHA-256 sum (.zip.sha256). The debug information of that csx.dll stays in
-# build/release/bin/.debug/csx.dll.debug and is not packaged.
+# makes the two release zips with package/zips.sh, each with its SHA-256 sum
+# beside it (.zip.sha256): build/csx-<version>-win32.zip, what is shipped, and
+# build/csx-<version>-win32-debug.zip, the debug file and map of that csx.dll.
+# Two runs on one commit give the same bytes.
+#   bash scripts/package.sh [--facts]
+#     --facts  also writes the release's facts (imports, sizes, the crash
+#              example) into the docs pages that state them (package/facts.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # On Debian, install what is missing; on MSYS2 docs/building.md lists the packages.
 [ "$(uname -o 2>/dev/null)" = Msys ] || bash scripts/setup.sh
-cmake --workflow --preset release
+cmake --preset release >/dev/null
+cmake --build --preset release
+if [ "${1:-}" = --facts ]; then
+    bash package/facts.sh write build/release docs/*.md
+fi
+bash package/zips.sh "$PWD" build/release build

@@ -13,25 +13,30 @@ import matplotlib
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-# key in the JSON's scaling rows, legend, colour, line style
+# operation and variant in the JSON's scaling rows, legend, colour, line style
 SERIES = [
-    ("csextract", "CSEXTRACT", "tab:red", "-"),
-    ("csextract_baseline", "CSEXTRACT baseline (same calls)", "lightcoral", "--"),
-    ("csextract_bare", "CSEXTRACT bare algorithm (no refusal tests)", "darkred", ":"),
-    ("csstruct", "CSSTRUCT", "tab:blue", "-"),
-    ("csstruct_baseline", "CSSTRUCT baseline (same calls)", "lightsteelblue", "--"),
-    ("csstruct_bare", "CSSTRUCT bare algorithm (no refusal tests)", "navy", ":"),
-    ("csextract_per_row", "CSEXTRACT per member row summed", "tab:green", "-"),
-    ("standin_image_trip", "stand-in: image out, grown, back in", "grey", "-."),
+    ("csextract", "csx", "CSEXTRACT", "tab:red", "-"),
+    ("csextract", "baseline", "CSEXTRACT lean with its checks", "lightcoral", "--"),
+    ("csextract", "lean", "CSEXTRACT lean (no checks)", "darkred", ":"),
+    ("csstruct", "csx", "CSSTRUCT", "tab:blue", "-"),
+    ("csstruct", "baseline", "CSSTRUCT lean with its checks", "lightsteelblue", "--"),
+    ("csstruct", "lean", "CSSTRUCT lean (no checks)", "navy", ":"),
+    (None, "csextract_per_row", "CSEXTRACT per member row summed", "tab:green", "-"),
+    (None, "standin_image_trip", "stand-in: image out, grown, back in", "grey", "-."),
 ]
+
+
+def value(row, operation, key):
+    return (row[operation] if operation else row).get(key, 0)
 
 
 def plot(results, out):
     rows = results["scaling"]
     members = [r["members"] for r in rows]
     figure, axes = plt.subplots(figsize=(10, 7), dpi=100)
-    for key, name, colour, style in SERIES:
-        points = [(r["members"], r[key]) for r in rows if r.get(key, 0) > 0]
+    for operation, key, name, colour, style in SERIES:
+        points = [(r["members"], value(r, operation, key)) for r in rows]
+        points = [(m, v) for m, v in points if v > 0]
         if points:
             xs, ys = zip(*points)
             axes.plot(xs, ys, style, color=colour, marker="s", markersize=5, label=name)
@@ -45,7 +50,9 @@ def plot(results, out):
     axes.set_title("Time per member against member count (Wine, stand-in runtime; log scales)")
     axes.legend(loc="upper left", fontsize="small")
     figure.tight_layout()
-    figure.savefig(out)
+    # No software version or date in the file: a rerun of the same figures
+    # makes the same bytes.
+    figure.savefig(out, metadata={"Software": None})
 
 
 def main():

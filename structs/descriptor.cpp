@@ -78,6 +78,9 @@ void writeNumber(Slot* slot, unsigned long row, int element, long value) {
 void writeRow(Slot* slot, unsigned long row, const MemberRow& member) {
     writeNumber(slot, row, MEMBER_FLAGS, static_cast<long>(member.flags));
     writeNumber(slot, row, MEMBER_LENGTH, member.length);
+    // CSINIT starts every holder at 0, and a member by value holds nothing.
+    if (!member.holder)
+        return;
     double holder = static_cast<long>(member.holder);
     store(slot, row, HOLDER, __conPutND(slot->held, holder));
 }

@@ -76,6 +76,8 @@ bool filled(unsigned long flags);
 bool readRest(Slot* slot, unsigned long row, MemberRow* member);
 
 void writeNumber(Slot* slot, unsigned long row, int element, long value);
+// A row's flags and length, and its holder when there is one (a row of a
+// member by value keeps the 0 CSINIT gave it).
 void writeRow(Slot* slot, unsigned long row, const MemberRow& member);
 
 void releaseSlot(Slot* slot);

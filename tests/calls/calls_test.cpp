@@ -97,13 +97,17 @@ std::string append(const std::string& image, long grownTo) {
                 call("__conWLockC", {image, ADDRESS, ADDRESS}), call("__conUnlockC", {image})});
 }
 // Image stored back, counter raised to the row, row filled: flags and length
-// as integers, the holder as a floating numeric.
+// as integers, the holder (none for a member by value: CSINIT's 0 stays) as a
+// floating numeric.
 std::string record(const std::string& d, const std::string& image, const std::string& s, long row,
                    long count, long flags, long length, const std::string& holder) {
+    std::string held =
+        holder == "0"
+            ? ""
+            : seq({call("__conPutND", {s, holder}, s), call("__conArrayPut", {d, s, n(row), "3"})});
     return seq({append(image, count), call("__conArrayPut", {d, image, "1", "1"}),
                 writeNumber(d, s, 1, 2, row), writeNumber(d, s, row, 1, flags),
-                writeNumber(d, s, row, 2, length), call("__conPutND", {s, holder}, s),
-                call("__conArrayPut", {d, s, n(row), "3"})});
+                writeNumber(d, s, row, 2, length), held});
 }
 
 using csxtest::Arg;

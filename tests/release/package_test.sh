@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Makes the release package with the package command, unpacks it and checks
-# what a developer gets: exactly the expected files, checksums that hold, a
-# csx.dll that imports only the runtime and Windows, exports the thirteen
-# operations, carries no debug information or build path and has the project's
-# version resource, and the demo running on it.
-#   package_test.sh OBJDUMP SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
+# Makes the two release zips with the package command, unpacks them and checks
+# what a developer gets: exactly the expected files, as the package README
+# lists them; checksums that hold; a csx.dll that imports only the runtime and
+# Windows, exports the thirteen operations, carries no debug information or
+# path of this machine and has the project's version resource; a debug file
+# and map that belong to that csx.dll; every link of every page leading to a
+# file and heading in the package, and no page naming a file of the sources
+# the package does not hold; the facts the docs state equal to the build's;
+# and the demo running on the packaged csx.dll.
+#   package_test.sh OBJDUMP ADDR2LINE SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
 # BIN is the test build's bin/: the stand-in XPPRT1.dll, csx_demo.exe and
 # test_version.exe come from there. RUNTIME_NAMES lists the runtime's names,
 # one a line, as the build read them from runtime/xpprt1.def. EMULATOR runs
 # Windows programs (Wine), if needed.
 set -euo pipefail
-objdump=$1 source=$2 bin=$3 scratch=$4 version=$5 names=$6
-shift 6
+objdump=$1 addr2line=$2 source=$3 bin=$4 scratch=$5 version=$6 names=$7
+shift 7
 emulator=("$@")
+here=$(dirname "$0")
 
 failures=0
 fail() {
@@ -28,29 +33,41 @@ expect() {
 }
 
 name=csx-$version-win32
-zip=$source/build/$name.zip
-rm -rf "$scratch" "$zip"
+zip=$source/build/$name.zip debugzip=$source/build/$name-debug.zip
+rm -rf "$scratch" "$zip" "$debugzip"
 mkdir -p "$scratch/unpacked" "$scratch/run"
 bash "$source/scripts/package.sh" >"$scratch/package.log" 2>&1 ||
     { cat "$scratch/package.log"; echo "the package command failed" >&2; exit 1; }
-[ -f "$zip" ] || { echo "the package command made no $zip" >&2; exit 1; }
-(cd "$scratch/unpacked" && cmake -E tar xf "$zip")
+for file in "$zip" "$debugzip"; do
+    [ -f "$file" ] || { echo "the package command made no $file" >&2; exit 1; }
+    (cd "$(dirname "$file")" && sha256sum --quiet -c "${file##*/}.sha256") || fail "the sum of ${file##*/}"
+done
+# Both unpacked into one place, as the package README says.
+(cd "$scratch/unpacked" && cmake -E tar xf "$zip" && cmake -E tar xf "$debugzip")
 package=$scratch/unpacked/$name
 
-expect "the files in the package" "$(printf '%s\n' \
-    "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/SHA256SUMS" \
-    "$name/csx.ch" "$name/csx.dll" \
-    "$name/docs/README.md" "$name/docs/callbacks.md" "$name/docs/cookbook.md" "$name/docs/installing.md" \
-    "$name/docs/reference.md" "$name/docs/structures.md" "$name/docs/threads.md")" \
-    "$(cd "$scratch/unpacked" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+expect "the files in the two zips" "$(printf '%s\n' \
+    .debug/SHA256SUMS .debug/csx.dll.debug .debug/csx.map \
+    CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll \
+    docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md \
+    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md)" \
+    "$(files "$package")"
+# What the package README's tables name: each file, or each folder ending in /.
+expect "the files and folders the package README lists" \
+    "$( (files "$package" | sed 's|^\(docs/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
+    "$(sed -n "s/^| \`\([^\`]*\)\` |.*/\1/p" "$package/README.md" | LC_ALL=C sort)"
 
 # Checksums: every other file listed once, every sum right.
-expect "the files SHA256SUMS lists" \
-    "$(cd "$package" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)" \
-    "$(cd "$package" && sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS)"
-(cd "$package" && sha256sum --quiet -c SHA256SUMS) || fail "a checksum does not hold"
+for sums in "$package" "$package/.debug"; do
+    expect "the files ${sums#"$scratch/unpacked/"}/SHA256SUMS lists" \
+        "$(cd "$sums" && find . -path ./.debug -prune -o -type f ! -name SHA256SUMS -print |
+            sed 's|^\./||' | LC_ALL=C sort)" \
+        "$(cd "$sums" && sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS)"
+    (cd "$sums" && sha256sum --quiet -c SHA256SUMS) || fail "a checksum in $sums does not hold"
+done
 
-dll=$package/csx.dll
+dll=$package/csx.dll debug=$package/.debug/csx.dll.debug map=$package/.debug/csx.map
 tables=$("$objdump" -p "$dll")
 expect "the DLLs csx.dll imports" "$(printf '%s\n' KERNEL32.dll XPPRT1.dll msvcrt.dll)" \
     "$(sed -n 's/^\tDLL Name: //p' <<<"$tables" | LC_ALL=C sort)"
@@ -66,23 +83,90 @@ expect "the names and ordinals csx.dll exports" \
     "$(sed -n 's/^\([A-Z]*\) @\([0-9]*\).*/\1 \2/p' "$source/frame/csx.def" | LC_ALL=C sort)" \
     "$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *\([0-9]*\)\] \(.*\)/\2 \1/p' <<<"$tables" |
         awk '{ print $1, $2 + 1 }' | LC_ALL=C sort)"
-
 expect "debug sections in csx.dll" "" "$("$objdump" -h "$dll" | awk '$2 ~ /^\.debug/ { print $2 }')"
-# Nothing of this machine: no path of the source or build tree in any file.
+
+# The debug file is this csx.dll's: the link csx.dll holds names it and
+# carries its CRC-32 (read from the gzip trailer, which holds the same CRC),
+# and it and the map put CSINIT (ordinal 1) where csx.dll's export table does.
+link=$("$objdump" -s -j .gnu_debuglink "$dll" | awk 'NR > 4' | cut -c11-45 | tr -d ' \n')
+expect "the debug file csx.dll names" "csx.dll.debug" \
+    "$(printf '%s' "${link%%00*}" | sed 's/../\\x&/g' | xargs -0 printf '%b')"
+expect "the CRC-32 of the debug file, as csx.dll holds it" \
+    "$(gzip -c "$debug" | tail -c 8 | head -c 4 | od -An -tx1 | tr -d ' \n')" "${link: -8}"
+base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$tables")
+rva=$(awk '/^Export Address Table -- Ordinal Base/ { on = 1; next }
+           on && /\+base\[ *1\] / { print $(NF - 2); exit }' <<<"$tables")
+address=$(printf '0x%08x' $((0x$base + 0x$rva)))
+expect "the function and file at CSINIT's address, by the debug file" \
+    "$(printf '%s\n' CSINIT csinit.cpp)" \
+    "$("$addr2line" -f -e "$debug" "$address" | sed '2s|.*/\([^/:]*\):.*|\1|')"
+expect "the function at CSINIT's address, by the map" "CSINIT" \
+    "$(awk -v at="$address" '$1 == at && NF == 2 { print $2 }' "$map")"
+
+# Nothing of this machine: no path of the source or build tree in any file,
+# matched as a whole path ("/csx" is not in "bin/csx.dll").
+whole_path() { # PATH FILE-OR-FOLDER...: the files that hold PATH as a whole path
+    local pattern
+    pattern=$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+    grep -ralE "(^|[^[:alnum:]._/-])$pattern([^[:alnum:]._-]|$)" "${@:2}" || true
+}
+expect "the whole-path match itself" "$(printf '%s\n' /dev/fd/3)" \
+    "$(whole_path /csx /dev/fd/3 /dev/fd/4 3<<<"at /csx/docs/x" 4<<<"bin/csx.dll /csx.ch /csxy")"
 for path in "$source" "$bin"; do
-    expect "files that hold the path $path" "" "$(grep -rlF "$path" "$package" || true)"
+    expect "files that hold the path $path" "" "$(whole_path "$path" "$package")"
 done
+
+# Links: every relative link of every page leads to a file in the package,
+# and to a heading of it when it names one (GitHub's anchors).
+anchors() { # PAGE: the anchor of each of its headings
+    awk '/^```/ { code = !code } !code && /^#+ / {
+             sub(/^#+ /, ""); s = tolower($0); gsub(/[^a-z0-9 _-]/, "", s); gsub(/ /, "-", s)
+             n = seen[s]++; print (n ? s "-" n : s) }' "$1"
+}
+while IFS= read -r page; do
+    while IFS= read -r target; do
+        file=${target%%#*} anchor=
+        [ "$file" = "$target" ] || anchor=${target#*#}
+        resolved=$(realpath -m "$(dirname "$page")/${file:-${page##*/}}")
+        if [ "${resolved#"$package"/}" = "$resolved" ] || [ ! -e "$resolved" ]; then
+            fail "${page#"$package"/} links to $target, which is not in the package"
+        elif [ -n "$anchor" ] && ! anchors "$resolved" | grep -qxF "$anchor"; then
+            fail "${page#"$package"/} links to $target, a heading ${resolved#"$package"/} does not have"
+        fi
+    done < <(grep -o '\]([^)]*)' "$page" | sed 's/^](\(.*\))$/\1/; s/ .*//' | grep -vE '^[a-z]+:' || true)
+done < <(find "$package" -name '*.md')
+
+# A page may name a file of the sources only when the package holds it: a
+# folder of the source tree followed by a path, or a file of its top level.
+entries() { find "$source" -mindepth 1 -maxdepth 1 ! -name .git -type "$1" -printf '%f\n' |
+    sed 's/[.]/\\./g' | paste -sd'|' -; }
+named="(^|[^[:alnum:]_./-])(($(entries d))/[[:alnum:]_./*-]*|($(entries f))([^[:alnum:]_.-]|$))"
+# Not looked at: HTML comments (the docs' markers, for the maintainers) and
+# blocks of output (fenced with no language), which show what a tool prints.
+prose() { # PAGE: its lines as "LINE:TEXT", those not looked at left empty
+    awk '/^```/ { if (!fenced) output = ($0 == "```"); fenced = !fenced; print NR ":"; next }
+         (fenced && output) || /^<!--/ { print NR ":"; next }
+         { print NR ":" $0 }' "$1"
+}
+while IFS= read -r page; do
+    while IFS=: read -r line text; do
+        while IFS= read -r token; do
+            [[ $token =~ ^[^[:alnum:]_./-] ]] && token=${token:1}
+            [[ $token =~ [^[:alnum:]_./*-]$ ]] && token=${token%?}
+            [ -e "$package/${token%/}" ] ||
+                fail "${page#"$package"/}:$line names $token, which the package does not hold"
+        done < <(grep -oE "$named" <<<"$text" || true)
+    done < <(prose "$page")
+done < <(find "$package" -name '*.md')
+
+# The facts the docs state (imports, sizes, the crash example) are the build's.
+bash "$here/../../package/facts.sh" check "$source/build/release" "$source"/docs/*.md || fail "the facts in docs/"
 
 # The version the project declares, everywhere it is shown.
 expect "the newest release in CHANGELOG.md" "$version" \
     "$(sed -n 's/^## \[\([0-9][0-9.]*\)\].*/\1/p' "$package/CHANGELOG.md" | head -n 1)"
 expect "the package README's title" "# csx $version for 32-bit Xbase++ on Windows" \
     "$(head -n 1 "$package/README.md")"
-# The runtime functions docs/installing.md lists are the interface's.
-# shellcheck disable=SC2016 # the backquotes are Markdown's
-expect "the runtime functions docs/installing.md lists" "$runtime" \
-    "$(sed -n '/^<!-- runtime functions -->/,/^<!-- end -->/s/^- `\(__[A-Za-z]*\)`.*/\1/p' \
-        "$package/docs/installing.md" | LC_ALL=C sort)"
 
 # The packaged csx.dll beside the stand-in runtime, as the demo's folder.
 cp "$dll" "$bin/XPPRT1.dll" "$bin/csx_demo.exe" "$bin/test_version.exe" "$scratch/run/"
@@ -95,5 +179,5 @@ if [ "$failures" != 0 ]; then
     echo "$failures package checks failed; the package is unpacked in $scratch" >&2
     exit 1
 fi
-echo "$zip: $(wc -c <"$zip") bytes, csx.dll $(wc -c <"$dll") bytes; every check passed"
+echo "$zip: $(wc -c <"$zip") bytes, csx.dll $(wc -c <"$dll") bytes; $debugzip: $(wc -c <"$debugzip") bytes; every check passed"
 rm -rf "$scratch"

@@ -1,0 +1,11 @@
+#include "dll.ch"
+
+PROCEDURE Main()
+   IF DllLoad( "csx.dll" ) == 0
+      ? "csx.dll was not loaded"
+      QUIT
+   ENDIF
+   ? "Reading address 16"
+   ? STRINGOF( 16 )              // no memory there: the process ends in this call
+   ? "never printed"
+RETURN

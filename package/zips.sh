@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the two release zips of a configured and built release tree, each
+# with its SHA-256 sum beside it (.zip.sha256):
+#   OUT/csx-<version>-win32.zip        csx.dll, csx.ch, the user docs, ...
+#   OUT/csx-<version>-win32-debug.zip  .debug/csx.dll.debug and .debug/csx.map
+# The same commit gives the same bytes: every entry has the time of the
+# release's commit (SOURCE_DATE_EPOCH when set; else the commit date of the
+# source tree's HEAD; without git, midnight UTC of the newest release's date in
+# CHANGELOG.md), mode 0644, no owner or extra fields, and the entries come in
+# byte order of their paths.
+#   zips.sh SOURCE BUILD OUT
+#   zips.sh --epoch SOURCE     prints the entry time the zips of SOURCE get
+set -euo pipefail
+
+# The entry time, in seconds since 1970.
+release_epoch() {
+    local day
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    elif git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$source" log -1 --format=%ct HEAD
+    else
+        day=$(sed -n 's/^## \[[0-9][0-9.]*\] - \([0-9-]*\)$/\1/p' "$source/CHANGELOG.md" | head -n 1)
+        [ -n "$day" ] || { echo "no release date in $source/CHANGELOG.md" >&2; return 1; }
+        date -u -d "$day" +%s
+    fi
+}
+
+# zip_tree STAGE TOP ZIP: the tree STAGE/TOP as ZIP, entries named TOP/...
+zip_tree() {
+    local stage=$1 top=$2 zip=$3
+    find "$stage/$top" -type d -exec chmod 0755 {} + -o -type f -exec chmod 0644 {} +
+    find "$stage/$top" -exec touch -h -d "@$epoch" {} +
+    rm -f "$zip"
+    # -X: no owner, no extended times; -D: no folder entries; times in UTC.
+    (cd "$stage" && find "$top" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$zip" -@)
+    (cd "$(dirname "$zip")" && sha256sum "${zip##*/}" >"${zip##*/}.sha256")
+}
+
+if [ "$1" = --epoch ]; then
+    source=$2
+    release_epoch
+    exit
+fi
+source=$1 build=$2 out=$3
+command -v zip >/dev/null || { echo "zip is not installed (Debian: apt-get install zip; MSYS2: pacman -S zip)" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "$build is not a configured csx build" >&2; exit 1; }
+epoch=$(release_epoch)
+name=csx-$version-win32
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+stage=$build/zip-stage
+rm -rf "$stage"
+for component in release debug; do
+    cmake --install "$build" --component "$component" --prefix "$stage/$component/$name" >/dev/null
+done
+zip_tree "$stage/release" "$name" "$out/$name.zip"
+zip_tree "$stage/debug" "$name" "$out/$name-debug.zip"
+rm -rf "$stage"
+echo "Made $out/$name.zip and $out/$name-debug.zip, entries dated $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')"
