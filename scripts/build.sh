@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the run scripts: installs what is missing, starts Wine for the run
-# (scripts/wine.sh, which names the build tree: $CSX_BUILD, or build/), and
+# (scripts/wine.sh, in the build tree scripts/tree.sh names), and
 # configures and builds everything there.
 bash scripts/setup.sh
 # shellcheck source=scripts/wine.sh

@@ -4,9 +4,8 @@
 # Wine program, owns it for the whole run and, when the script exits, ends it
 # and every Wine process of the prefix (Wine's services among them).
 #   check_wine   fails with a clear message unless that server still serves
-# The build tree every run script uses: $CSX_BUILD when set (relative to the
-# checkout or absolute), else build/. Wine wants its prefix absolute.
-build=$(realpath -m "${CSX_BUILD:-build}")
+# shellcheck source=scripts/tree.sh
+source scripts/tree.sh
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
 wine_log=$build/wineserver.log
 
