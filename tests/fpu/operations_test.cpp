@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/callbacks.h"
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 #include "support/structs.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using csxtest::Arg;
 using csxtest::num;
-using csxtest::Prepared;
+using csxtest::PreparedCall;
 using csxtest::str;
 using csxtest::val;
 using fputest::Check;
@@ -22,7 +23,7 @@ using fputest::Check;
 class Operations : public csxtest::LibraryTest {};
 
 // Each step's result as text, joined: what a run of the steps gave.
-std::string transcript(std::vector<std::unique_ptr<Prepared>>& steps) {
+std::string transcript(std::vector<std::unique_ptr<PreparedCall>>& steps) {
     std::string text;
     for (auto& step : steps)
         text += (text.empty() ? "" : " ") + step->run().text();
@@ -44,12 +45,12 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
                     *descriptor = csxtest::init(members);
                 if (arrange)
                     arrange(*descriptor);
-                auto prepared = std::make_shared<std::vector<std::unique_ptr<Prepared>>>();
+                auto prepared = std::make_shared<std::vector<std::unique_ptr<PreparedCall>>>();
                 for (const Step& s : list) {
                     std::vector<Arg> args = s.args;
                     if (members)
                         args.insert(args.begin(), val(*descriptor));
-                    prepared->push_back(std::make_unique<Prepared>(s.operation, args));
+                    prepared->push_back(std::make_unique<PreparedCall>(s.operation, args));
                 }
                 return [descriptor, prepared] { return transcript(*prepared); };
             }};
@@ -60,7 +61,7 @@ const char text[] = "text at an address";
 } // namespace
 
 TEST_F(Operations, SpecialNumbersUnderHostileStates) {
-    csxtest::select("F", 100); // binds CSCALLBACK as a program does
+    csxtest::callbackAddress("F", 100); // binds CSCALLBACK as a program does
     unsigned long pointers[] = {0x11, 0x80000000ul, 0xFFFFFFFFul, 0};
     long visits = 0;
     csxtest::Block block([&](XppParamList list) {
@@ -89,7 +90,7 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
         checks.push_back(
             steps("CSEVALPTRARRAY(s, " + n + ", b)",
                   {{"CSEVALPTRARRAY",
-                    {str(csxtest::le32(csxtest::at(pointers))), v, val(block.value)}}}));
+                    {str(csxtest::le32(csxtest::addressNumber(pointers))), v, val(block.value)}}}));
         checks.push_back(steps("CSINIT(" + n + ")", {{"CSINIT", {v}}}));
         checks.push_back(steps("CSCALLBACK(\"F\", " + n + ")", {{"CSCALLBACK", {str("F"), v}}}));
         checks.push_back(steps("CSSTRUCT(a, " + n + ")",
@@ -119,7 +120,7 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
 // same results under an MXCSR with exceptions unmasked as under the default,
 // raises nothing and leaves MXCSR as it was, flags included.
 TEST_F(Operations, RuntimeConversionsUnderUnmaskedSse) {
-    csxtest::select("F", 100);
+    csxtest::callbackAddress("F", 100);
     std::vector<xh::Value> numbers;
     std::vector<std::string> names;
     for (const fputest::Number& n : fputest::specialNumbers) {

@@ -7,6 +7,7 @@
 #include "hostile.h"
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/native.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -69,7 +70,7 @@ std::vector<Check> answerChecks(Trampolines* t, const Answers& answers) {
             const xh::Value* value = &a.second;
             checks.push_back(
                 {"code " + std::to_string(code) + " answered " + a.first, [t, code, value] {
-                     unsigned long address = csxtest::select("FPUANSWER", code);
+                     unsigned long address = csxtest::callbackAddress("FPUANSWER", code);
                      return [t, code, value, address] {
                          t->answer = value;
                          t->received.clear();

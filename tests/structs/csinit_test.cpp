@@ -1,5 +1,6 @@
 // CSINIT: the empty descriptor, as the program sees it.
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 
 using csxtest::num;

@@ -199,7 +199,7 @@ Value edited(Value d, unsigned long row, int element, Value v) {
 
 // Two numeric members 5 and 6 in an 8-byte image, the second one next.
 Value secondOfTwo(long firstLength, long secondLength) {
-    return handMade(std::string("\x05\0\0\0\x06\0\0\0", 8), 2,
+    return handMadeDescriptor(std::string("\x05\0\0\0\x06\0\0\0", 8), 2,
                     {{XPP_NUMERIC, firstLength, 0}, {XPP_NUMERIC, secondLength, 0}});
 }
 
@@ -241,22 +241,22 @@ const Refusal REFUSALS[] = {
      0},
     {"the row named was never filled",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
      },
      0},
     {"counter names the header row",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
      },
      0},
     {"counter beyond the rows",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
      },
      0},
     {"member bytes past the image's end",
      [] {
-         return handMade(std::string("\x05\0", 2), 2, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0", 2), 2, {{4, 4, 0}});
      },
      0},
     {"image cannot be read-locked", [] { return filled(1, 1); }, XH_FAIL_RLOCKC},
@@ -267,13 +267,13 @@ const Refusal REFUSALS[] = {
     {"numeric of length 2 at the image's last 2 bytes", [] { return secondOfTwo(6, 2); }, 0},
     {"logical of length 0 at the image's end",
      [] {
-         return handMade(std::string("\x01\0\0\0", 4), 2,
+         return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
                          {{XPP_NUMERIC, 4, 0}, {XPP_LOGICAL, 0, 0}});
      },
      0},
     {"value cell's address of length 0 at the image's end",
      [] {
-         return handMade(std::string("\x01\0\0\0", 4), 2,
+         return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
                          {{XPP_NUMERIC, 4, 0}, {XPP_NUMERIC | CELL_MARKER, 0, 0x12345678}});
      },
      0},
@@ -298,14 +298,14 @@ const Refusal REFUSALS[] = {
      0},
     {"member's length -1 on a string member",
      [] {
-         return handMade(std::string("abcd", 4), 3, {{XPP_CHARACTER, -1, 0}, {4, 4, 0}});
+         return handMadeDescriptor(std::string("abcd", 4), 3, {{XPP_CHARACTER, -1, 0}, {4, 4, 0}});
      },
      0},
     {"last row's flags a string", [] { return edited(secondOfTwo(4, 4), 3, 1, Value::str("4")); },
      0},
     {"member's flags a string, not the last row",
      [] {
-         return edited(handMade(std::string(8, '\x01'), 3, {{4, 4, 0}, {4, 4, 0}}), 2, 1,
+         return edited(handMadeDescriptor(std::string(8, '\x01'), 3, {{4, 4, 0}, {4, 4, 0}}), 2, 1,
                        Value::str("4"));
      },
      0},
