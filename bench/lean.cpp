@@ -185,8 +185,10 @@ template <Kind K, unsigned C, int P> struct Extract {
             __conGetNL(s, &flags);
         }
         if constexpr (K == CHARACTER || (C & EXTRACT_LENGTH) != 0) {
+            double realLength = 0;
             __conArrayGet(descriptor, s, row, 2, 0);
-            __conGetNL(s, &length);
+            __conGetND(s, &realLength);
+            length = static_cast<long>(realLength);
         }
         double holder = 0;
         if constexpr (refKind<K>()) {
@@ -195,10 +197,10 @@ template <Kind K, unsigned C, int P> struct Extract {
         }
         long offset = 0;
         for (unsigned long earlier = 2; earlier < row; ++earlier) {
-            long before = 0;
+            double before = 0;
             __conArrayGet(descriptor, s, earlier, 2, 0);
-            __conGetNL(s, &before);
-            offset += before;
+            __conGetND(s, &before);
+            offset += static_cast<long>(before);
         }
         __conPutNL(s, counter - 1);
         __conArrayPut(descriptor, s, 1, 2, 0);

@@ -5,6 +5,8 @@
 #include "callbacks/trampolines.h"
 #include "frame/buffer.h"
 #include "frame/operations.h"
+#include "values/exact.h"
+#include "values/truncate.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ bool storeName(char* buffer, XppParamList list) {
 const void* selectTrampoline(XppParamList list) {
     if (!(__partype(list, 2) & XPP_NUMERIC))
         return nullptr;
-    return csx::trampolineFor(__parnl(list, 2));
+    return csx::trampolineFor(csx::parnlMasked(list, 2));
 }
 
 } // namespace
@@ -39,5 +41,5 @@ extern "C" void __cdecl CSCALLBACK(XppParamList list) {
         __retnl(list, 0);
         return;
     }
-    __retnd(list, static_cast<double>(reinterpret_cast<unsigned long>(trampoline)));
+    csx::returnUnsignedAsDouble(list, reinterpret_cast<unsigned long>(trampoline));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "frame/buffer.h"
+#include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"
 #include "xpprt1.h"
@@ -25,7 +26,7 @@ const char* callbackName() {
 
 // How one C argument becomes an Xbase++ value.
 ContainerHandle unsignedValue(unsigned long value) {
-    return __conPutND(0, static_cast<double>(value));
+    return csx::putUnsignedAsDouble(0, value);
 }
 // A signed number that saturates: 0 to 2^31 - 1 as they are, every larger
 // value as -2^31, which is what this argument has always reached the function
@@ -50,13 +51,13 @@ unsigned long modularResult(ContainerHandle result) {
         return 0;
     return csx::truncateModular(&value);
 }
-long wholeResult(ContainerHandle result) {
+long longResult(ContainerHandle result) {
     long value = 0;
-    __conGetNL(result, &value);
+    csx::getNLMasked(result, &value);
     return value;
 }
-short lowHalfResult(ContainerHandle result) {
-    return static_cast<short>(wholeResult(result));
+short shortResult(ContainerHandle result) {
+    return static_cast<short>(longResult(result));
 }
 
 // The C parameter type a wrapping function takes.
@@ -103,10 +104,10 @@ template <std::size_t... I> constexpr auto ulongTrampoline(std::index_sequence<I
 template <std::size_t N>
 constexpr auto CallbackUlong = ulongTrampoline(std::make_index_sequence<N>());
 
-constexpr auto CallbackLong4 = &trampoline<long, wholeResult, unsignedValue, unsignedValue,
+constexpr auto CallbackLong4 = &trampoline<long, longResult, unsignedValue, unsignedValue,
                                            saturatedSignedValue, unsignedValue>;
 constexpr auto CallbackShort3 =
-    &trampoline<short, lowHalfResult, shortValue, shortValue, stringValue>;
+    &trampoline<short, shortResult, shortValue, shortValue, stringValue>;
 
 struct CodeEntry {
     long code;

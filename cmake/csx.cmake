@@ -2,8 +2,9 @@
 # objects and call its internals directly.
 set(CSX_SOURCES
     frame/entry.cpp frame/buffer.cpp frame/table.cpp
-    values/truncate.cpp values/strings.cpp
-    structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csextract.cpp
+    values/truncate.cpp values/exact.cpp values/whole.cpp values/strings.cpp
+    structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csaccess.cpp
+    structs/csextract.cpp
     memory/readers.cpp memory/pointers.cpp
     callbacks/cscallback.cpp callbacks/trampolines.cpp)
 list(TRANSFORM CSX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -48,4 +49,15 @@ if(CSX_RELEASE)
             -P ${CMAKE_SOURCE_DIR}/cmake/map-paths.cmake
     WORKING_DIRECTORY $<TARGET_FILE_DIR:csx>
     COMMENT "Debug information and map of csx.dll into bin/.debug/")
+endif()
+
+# The coverage build (scripts/coverage.sh): the library's own objects count
+# their lines and branches, with atomic counters since the tests run threads.
+# Whatever links them (csx.dll, the frame's probe, the conversion tests) takes
+# gcov's runtime with them.
+option(CSX_COVERAGE "Build the library's objects with gcov counters" OFF)
+if(CSX_COVERAGE)
+  target_compile_options(csx_objects PRIVATE --coverage -fprofile-update=atomic)
+  target_link_options(csx_objects INTERFACE --coverage)
+  target_link_options(csx PRIVATE --coverage)
 endif()

@@ -8,7 +8,6 @@ namespace csx {
 
 namespace {
 DWORD slot = TLS_OUT_OF_INDEXES;
-unsigned long bufferSize = 0;
 
 // Every buffer handed out is linked through a header in front of it, so that
 // the unload can free the buffers of threads still running then: they get no
@@ -36,16 +35,9 @@ char* threadBuffer() {
     return static_cast<char*>(TlsGetValue(slot));
 }
 
-unsigned long threadBufferSize() {
-    return bufferSize;
-}
-
 bool takeSlot() {
     slot = TlsAlloc();
-    if (slot == TLS_OUT_OF_INDEXES)
-        return false;
-    bufferSize = THREAD_BUFFER_SIZE;
-    return true;
+    return slot != TLS_OUT_OF_INDEXES;
 }
 
 void giveSlotBack() {
@@ -58,7 +50,7 @@ void giveSlotBack() {
 void setUpBuffer() {
     if (slot == TLS_OUT_OF_INDEXES)
         return;
-    Link* link = static_cast<Link*>(std::malloc(sizeof(Link) + bufferSize));
+    Link* link = static_cast<Link*>(std::malloc(sizeof(Link) + THREAD_BUFFER_SIZE));
     if (!link) {
         TlsSetValue(slot, nullptr);
         return;

@@ -13,9 +13,6 @@ constexpr unsigned long THREAD_BUFFER_SIZE = 256;
 // running before the library loaded, or its buffer could not be allocated).
 char* threadBuffer();
 
-// The buffer size every thread's buffer has once the slot is taken.
-unsigned long threadBufferSize();
-
 // Process attach and detach: take the slot / give it back. takeSlot fails
 // when the system has no slot left.
 bool takeSlot();

@@ -21,18 +21,4 @@ void __cdecl CSDEREFERENCE(XppParamList list);
 void __cdecl CSEVALPTRARRAY(XppParamList list);
 }
 
-namespace csx {
-
-// Hands h back as the call's one result and releases it; NIL when h is 0.
-inline void returnValue(XppParamList list, ContainerHandle h) {
-    if (!h) {
-        __ret(list);
-        return;
-    }
-    __conReturn(list, h);
-    __conRelease(h);
-}
-
-} // namespace csx
-
 #endif

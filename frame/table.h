@@ -11,12 +11,16 @@ struct TableEntry {
     void(__cdecl* function)(XppParamList);
 };
 
+// Five 32-bit words, in the order the runtime reads them. What the reserved
+// word and the two callbacks mean is the runtime's affair: the library gives
+// 0 and callbacks that answer 1. The stand-in calls onRegister when it takes
+// the table and onUnregister when it lets it go.
 struct RegistrationRecord {
     const TableEntry* table;
     unsigned long entries;
-    unsigned long zero;
-    long(__cdecl* first)();
-    long(__cdecl* second)();
+    unsigned long reserved; // always 0
+    long(__cdecl* onRegister)();
+    long(__cdecl* onUnregister)();
 };
 
 // The operations the runtime can call by name: all but CSCALLBACK.

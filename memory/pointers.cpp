@@ -12,12 +12,10 @@
 #include "frame/operations.h"
 #include "memory/readers.h"
 #include "values/handles.h"
+#include "values/raw.h"
 #include "values/truncate.h"
 
 namespace {
-
-// Bytes in a pointer, and the step from one pointer array element to the next.
-const long POINTER_WIDTH = 4;
 
 // The function's value, or 0 when the call failed or no container was to be
 // had. count says how many of the handles the function gets.
@@ -33,8 +31,6 @@ ContainerHandle callRuntime(const char* name, int count, ContainerHandle a, Cont
     return result;
 }
 
-using csx::release;
-
 // The first parameters as the caller gave them, NIL for those left out.
 struct Arguments {
     ContainerHandle at[3];
@@ -49,9 +45,9 @@ Arguments arguments(XppParamList list, int count) {
     return taken;
 }
 
-void release(const Arguments& taken) {
+void releaseArguments(const Arguments& taken) {
     for (ContainerHandle h : taken.at)
-        release(h);
+        csx::release(h);
 }
 
 // The address a number held in h stands for; false when h holds no number.
@@ -65,7 +61,7 @@ bool addressIn(ContainerHandle h, unsigned long* address) {
 }
 
 // BIN2U(bytes), bytes released.
-ContainerHandle unsignedOf(ContainerHandle bytes) {
+ContainerHandle bin2u(ContainerHandle bytes) {
     if (!bytes)
         return 0;
     ContainerHandle value = callRuntime("BIN2U", 1, bytes);
@@ -73,38 +69,40 @@ ContainerHandle unsignedOf(ContainerHandle bytes) {
     return value;
 }
 
-ContainerHandle exValue(ContainerHandle buffer, ContainerHandle start, ContainerHandle length) {
+// SUBSTR(buffer, start, length).
+ContainerHandle substring(ContainerHandle buffer, ContainerHandle start, ContainerHandle length) {
     return callRuntime("SUBSTR", 3, buffer, start, length);
 }
 
-ContainerHandle exPointer(ContainerHandle buffer, ContainerHandle position) {
-    ContainerHandle width = __conPutNL(0, POINTER_WIDTH);
+// BIN2U(SUBSTR(buffer, position, 4)): the pointer held at the position.
+ContainerHandle pointerIn(ContainerHandle buffer, ContainerHandle position) {
+    ContainerHandle width = __conPutNL(0, static_cast<long>(csx::RAW_VALUE_BYTES));
     if (!width)
         return 0;
-    ContainerHandle bytes = exValue(buffer, position, width);
+    ContainerHandle bytes = substring(buffer, position, width);
     __conRelease(width);
-    return unsignedOf(bytes);
+    return bin2u(bytes);
 }
 
 // BIN2U(STRINGOF(address, 4)).
 ContainerHandle dereference(unsigned long address) {
-    return unsignedOf(csx::bytesAt(address, true, POINTER_WIDTH));
+    return bin2u(csx::bytesAt(address, csx::RAW_VALUE_BYTES));
 }
 
-// One element of a pointer array: false when the walk ends here, either at
-// the terminating 0 or because a runtime call failed.
-bool visit(unsigned long address, ContainerHandle block, long* count) {
+// Hands the element at address to the block: false when the walk ends here,
+// either at the terminating 0 or because a runtime call failed.
+bool evalElementAt(unsigned long address, ContainerHandle block, long* count) {
     ContainerHandle element = dereference(address);
     unsigned long value = 0;
     if (!addressIn(element, &value) || value == 0) {
-        release(element);
+        csx::release(element);
         return false;
     }
     ++*count;
     // The block's result is ignored: only the terminating 0 ends the walk.
     ContainerHandle ignored = callRuntime("EVAL", 2, block, element);
     __conRelease(element);
-    release(ignored);
+    csx::release(ignored);
     return ignored != 0;
 }
 
@@ -115,13 +113,13 @@ bool visit(unsigned long address, ContainerHandle block, long* count) {
 long evalPtrArray(ContainerHandle buffer, ContainerHandle position, ContainerHandle block) {
     long count = 0;
     unsigned long at = 0;
-    ContainerHandle first = exPointer(buffer, position);
+    ContainerHandle first = pointerIn(buffer, position);
     bool found = addressIn(first, &at);
-    release(first);
+    csx::release(first);
     if (!found || at == 0)
         return count;
-    while (visit(at, block, &count))
-        at += POINTER_WIDTH;
+    while (evalElementAt(at, block, &count))
+        at += csx::RAW_VALUE_BYTES;
     return count;
 }
 
@@ -130,18 +128,18 @@ long evalPtrArray(ContainerHandle buffer, ContainerHandle position, ContainerHan
 // CSEXVALUE(cBuffer, nStart, nLength): SUBSTR of the three arguments.
 extern "C" void __cdecl CSEXVALUE(XppParamList list) {
     Arguments args = arguments(list, 3);
-    ContainerHandle part = exValue(args.at[0], args.at[1], args.at[2]);
-    release(args);
-    csx::returnValue(list, part);
+    ContainerHandle part = substring(args.at[0], args.at[1], args.at[2]);
+    releaseArguments(args);
+    csx::returnAndRelease(list, part);
 }
 
 // CSEXPOINTER(cBuffer, nPosition): the 32-bit pointer held low byte first at
 // the position, as a number from 0 to 2^32 - 1.
 extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
     Arguments args = arguments(list, 2);
-    ContainerHandle pointer = exPointer(args.at[0], args.at[1]);
-    release(args);
-    csx::returnValue(list, pointer);
+    ContainerHandle pointer = pointerIn(args.at[0], args.at[1]);
+    releaseArguments(args);
+    csx::returnAndRelease(list, pointer);
 }
 
 // CSDEREFERENCE(nAddress): the 32-bit value stored at the address. A
@@ -149,8 +147,8 @@ extern "C" void __cdecl CSEXPOINTER(XppParamList list) {
 extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
     bool numeric = (__partype(list, 1) & XPP_NUMERIC) != 0;
     ContainerHandle value =
-        numeric ? dereference(csx::truncateModularParam(list, 1)) : unsignedOf(__conNew(0));
-    csx::returnValue(list, value);
+        numeric ? dereference(csx::truncateModularParam(list, 1)) : bin2u(__conNew(0));
+    csx::returnAndRelease(list, value);
 }
 
 // CSEVALPTRARRAY(cBuffer, nPosition, bBlock): evaluates the block once per
@@ -159,6 +157,6 @@ extern "C" void __cdecl CSDEREFERENCE(XppParamList list) {
 extern "C" void __cdecl CSEVALPTRARRAY(XppParamList list) {
     Arguments args = arguments(list, 3);
     long count = evalPtrArray(args.at[0], args.at[1], args.at[2]);
-    release(args);
+    releaseArguments(args);
     __retnl(list, count);
 }

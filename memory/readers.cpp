@@ -4,6 +4,7 @@
 #include "memory/readers.h"
 
 #include "frame/operations.h"
+#include "values/handles.h"
 #include "values/truncate.h"
 
 namespace {
@@ -29,13 +30,16 @@ void returnLowBits(XppParamList list, unsigned long mask) {
 
 namespace csx {
 
-ContainerHandle bytesAt(unsigned long address, bool counted, unsigned long length) {
+ContainerHandle bytesAt(unsigned long address, unsigned long length) {
     if (address == 0)
         return __conPutC(0, "");
-    const char* bytes = reinterpret_cast<const char*>(address);
-    if (counted)
-        return __conPutCL(0, bytes, length);
-    return __conPutC(0, bytes);
+    return __conPutCL(0, reinterpret_cast<const char*>(address), length);
+}
+
+ContainerHandle stringAt(unsigned long address) {
+    if (address == 0)
+        return __conPutC(0, "");
+    return __conPutC(0, reinterpret_cast<const char*>(address));
 }
 
 } // namespace csx
@@ -50,8 +54,9 @@ extern "C" void __cdecl STRINGOF(XppParamList list) {
     }
     unsigned long address = rawParam(list, 1);
     bool counted = address != 0 && isNumeric(list, 2);
-    unsigned long length = counted ? rawParam(list, 2) : 0;
-    csx::returnValue(list, csx::bytesAt(address, counted, length));
+    ContainerHandle bytes =
+        counted ? csx::bytesAt(address, rawParam(list, 2)) : csx::stringAt(address);
+    csx::returnAndRelease(list, bytes);
 }
 
 // BYTEOF(nValue): the low 8 bits, 0 to 255.
@@ -71,5 +76,5 @@ extern "C" void __cdecl LOGICOF(XppParamList list) {
         __ret(list);
         return;
     }
-    __retl(list, __parnl(list, 1) != 0 ? 1 : 0);
+    __retl(list, csx::parnlMasked(list, 1) != 0 ? 1 : 0);
 }

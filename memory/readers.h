@@ -6,10 +6,14 @@
 
 namespace csx {
 
-// A new string of the bytes at address: "" for address 0, else exactly
-// length bytes when counted, or up to the first zero byte. 0 when the runtime
-// makes no container.
-ContainerHandle bytesAt(unsigned long address, bool counted, unsigned long length);
+// New strings of the bytes at an address, "" for address 0; 0 when the
+// runtime makes no container. The memory is the caller's to vouch for.
+
+// Exactly length bytes.
+ContainerHandle bytesAt(unsigned long address, unsigned long length);
+
+// The bytes up to the first zero byte.
+ContainerHandle stringAt(unsigned long address);
 
 } // namespace csx
 

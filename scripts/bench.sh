@@ -35,16 +35,17 @@ sources=()
 while read -r folder hash; do
     sources+=(--source "$folder=$hash")
 done < <(bash bench/sources.sh)
+# shellcheck source=scripts/build.sh
 source scripts/build.sh
-mkdir -p build/bench
+mkdir -p "$build/bench"
 start=$SECONDS
-(cd build/bin && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" ${pass[@]+"${pass[@]}"}) |
-    tee build/bench/output.txt
-/usr/bin/python3 scripts/plot.py build/bench/results.json build/bench/members.png
-echo "Plot written to build/bench/members.png; the run took $((SECONDS - start)) s"
+(cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" ${pass[@]+"${pass[@]}"}) |
+    tee "$build/bench/output.txt"
+/usr/bin/python3 scripts/plot.py "$build/bench/results.json" "$build/bench/members.png"
+echo "Plot written to $build/bench/members.png; the run took $((SECONDS - start)) s"
 if [ "$docs" = 1 ]; then
-    cp build/bench/results.json docs/performance-results.json
-    cp build/bench/members.png docs/performance-members.png
+    cp "$build/bench/results.json" docs/performance-results.json
+    cp "$build/bench/members.png" docs/performance-members.png
     /usr/bin/python3 bench/page.py docs/performance-results.json docs/performance.md
     echo "Written: docs/performance-results.json, docs/performance-members.png and the tables of docs/performance.md"
 fi

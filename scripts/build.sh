@@ -1,6 +1,9 @@
-# Sourced by the run scripts: installs what is missing, configures and builds
-# everything, and starts Wine for the run (scripts/wine.sh).
+# shellcheck shell=bash
+# Sourced by the run scripts: installs what is missing, starts Wine for the run
+# (scripts/wine.sh, in the build tree scripts/tree.sh names), and
+# configures and builds everything there.
 bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+# shellcheck source=scripts/wine.sh
 source scripts/wine.sh
+cmake --preset default -B "$build" >/dev/null
+cmake --build "$build" --parallel 8

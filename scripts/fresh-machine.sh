@@ -4,10 +4,11 @@
 # apt sources) with only git and ca-certificates added, as a new user would,
 # and a clean clone of HEAD. Reports each command's result and time. The
 # benchmark is left out: it takes several minutes, and all it sets up beyond
-# the others is Python with matplotlib (scripts/setup.sh python3). Then a
-# second clone at /csx, a path that ordinary text of the docs holds ("/csx"
-# in "bin/csx.dll"), runs the release checks, which look for the machine's
-# paths in the package, with only the parts of the test build they use.
+# the others is Python with matplotlib (scripts/setup.sh python3). The clone
+# is at /csx, a path that ordinary text of the docs holds ("/csx" in
+# "bin/csx.dll"), since the release checks look for the machine's paths in the
+# package; a second clone at /root/csx runs those checks again, with only the
+# parts of the test build they use, so a longer path is tried as well.
 # Nothing is kept between runs. Needs root; where this environment refuses
 # (no debootstrap, no namespaces or mounts, no network) it says so in one line
 # and exits 0, so CI goes on.
@@ -62,15 +63,15 @@ for clone in "$root/root/csx" "$root/csx"; do
     git -C "$clone" fetch --quiet "$PWD" HEAD
     git -C "$clone" checkout --quiet --detach FETCH_HEAD
 done
-echo "Fresh machine: clean clones of $(git -C "$root/root/csx" log -1 --format='%h %s' | cut -c1-60) in /root/csx and /csx"
+echo "Fresh machine: clean clones of $(git -C "$root/csx" log -1 --format='%h %s' | cut -c1-60) in /root/csx and /csx"
 grep -v 'scripts/bench\.sh' <<<"$commands" >"$root/commands" || true
 grep 'scripts/bench\.sh' <<<"$commands" | sed 's/$/ skipped (several minutes; beyond the others it sets up only Python)/; s/^/Fresh machine: /' || true
 
-# The release checks at /csx, on the stand-in runtime and the two programs
-# of the test build they run beside the packaged csx.dll.
-echo 'cmake --preset default >/dev/null && cmake --build --preset default --target csx_demo test_version && source scripts/wine.sh && ctest --preset release' >"$root/csx-commands"
+# The release checks at /root/csx, on the stand-in runtime and the two
+# programs of the test build they run beside the packaged csx.dll.
+echo 'cmake --preset default >/dev/null && cmake --build --preset default --target csx_demo test_version && source scripts/wine.sh && ctest --preset release' >"$root/release-commands"
 
-# Inside the root, as root: in /root/csx each command, then in /csx the
+# Inside the root, as root: in /csx each command, then in /root/csx the
 # release checks, each with its result and time.
 # shellcheck disable=SC2016
 inside='failed=0
@@ -87,8 +88,8 @@ run() { # FOLDER COMMANDS
         fi
     done <"$2"
 }
-run /root/csx /commands
-run /csx /csx-commands
+run /csx /commands
+run /root/csx /release-commands
 exit $failed'
 
 # shellcheck disable=SC2016

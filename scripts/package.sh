@@ -3,6 +3,7 @@
 # makes the two release zips with package/zips.sh, each with its SHA-256 sum
 # beside it (.zip.sha256): build/csx-<version>-win32.zip, what is shipped, and
 # build/csx-<version>-win32-debug.zip, the debug file and map of that csx.dll.
+# With CSX_BUILD set, its folder stands for build/ (scripts/tree.sh).
 # Two runs on one commit give the same bytes.
 #   bash scripts/package.sh [--facts]
 #     --facts  also writes the release's facts (imports, sizes, the crash
@@ -11,9 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # On Debian, install what is missing; on MSYS2 docs/building.md lists the packages.
 [ "$(uname -o 2>/dev/null)" = Msys ] || bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+# shellcheck source=scripts/tree.sh
+source scripts/tree.sh
+cmake --preset release -B "$build/release" >/dev/null
+cmake --build "$build/release" --parallel 8
 if [ "${1:-}" = --facts ]; then
-    bash package/facts.sh write build/release docs/*.md
+    bash package/facts.sh write "$build/release" docs/*.md
 fi
-bash package/zips.sh "$PWD" build/release build
+bash package/zips.sh "$PWD" "$build/release" "$build"

@@ -5,8 +5,13 @@
 # warning or error fails the run. Then, once, the release checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/build.sh
 source scripts/build.sh
-log=${CSX_BUILD:-$PWD/build}/Testing/Temporary/LastTest.log
+log=$build/Testing/Temporary/LastTest.log
+# ctest as the test presets of CMakePresets.json run it, in the tree $build:
+# a preset would write its log into the preset's own tree.
+suite=(--output-on-failure --label-exclude '^release$' --parallel 4 --timeout 60)
+release=(--output-on-failure --label-regex '^release$' --parallel 1 --timeout 600)
 
 # run NUMBER TITLE [VARIABLE=VALUE...]: the suite once, in that environment.
 run() {
@@ -14,7 +19,7 @@ run() {
     shift 2
     echo "=== Test run $number of 3: $title ==="
     check_wine
-    if ! env "$@" ctest --preset default; then
+    if ! env "$@" ctest --test-dir "$build" "${suite[@]}"; then
         check_wine || true
         echo "=== Test run $number of 3 ($title) FAILED ===" >&2
         return 1
@@ -66,6 +71,6 @@ fi
 # package made, unpacked and checked (tests/release).
 echo "=== Release checks: reproducible build, package ==="
 check_wine
-ctest --preset release
+ctest --test-dir "$build" "${release[@]}"
 grep -E '^(same bytes: |.*every check passed)' "$log"
 check_wine

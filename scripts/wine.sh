@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the run scripts: a Wine prefix inside the build tree and the one
 # wineserver that serves it. This script starts that server itself, before any
 # Wine program, owns it for the whole run and, when the script exits, ends it
 # and every Wine process of the prefix (Wine's services among them).
 #   check_wine   fails with a clear message unless that server still serves
-build=${CSX_BUILD:-$PWD/build}
+# shellcheck source=scripts/tree.sh
+source scripts/tree.sh
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
 wine_log=$build/wineserver.log
 
@@ -23,9 +25,9 @@ wine_processes() {
 
 # Ends the prefix's server, then whatever of the prefix is still running.
 end_wine() {
-    local pid round
+    local pid
     for pid in $(wine_processes server); do kill -INT "$pid" 2>/dev/null || true; done
-    for round in 1 2 3 4 5 6 7 8 9 10; do
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
         [ -n "$(wine_processes server)$(wine_processes)" ] || return 0
         sleep 0.2
     done

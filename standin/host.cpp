@@ -187,4 +187,8 @@ void XPPAPI xhFailNext(int operation) {
     xhFailLater(operation, 0);
 }
 
+void XPPAPI xhSetSseConversions(int on) {
+    sseConversions = on != 0;
+}
+
 } // extern "C"

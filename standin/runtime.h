@@ -47,6 +47,9 @@ Value logicalValue(bool b);
 Value textValue(std::string s);
 unsigned long typeFlags(const Value& v);
 // A numeric as __conGetNL / __conGetND give it; false for any other type.
+// With sseConversions (xhSetSseConversions) a floating numeric goes through
+// cvttsd2si under the caller's MXCSR.
+extern std::atomic<bool> sseConversions;
 bool numberAsLong(const Value& v, long* out);
 bool numberAsReal(const Value& v, std::uint64_t* bits);
 

@@ -50,9 +50,13 @@ ContainerHandle putValue(long entry, const char* op, ContainerHandle h, Value v)
 
 namespace standin {
 
+std::atomic<bool> sseConversions{false};
+
 bool numberAsLong(const Value& v, long* out) {
     if (v.kind == Kind::Integer)
         *out = v.number;
+    else if (v.kind == Kind::Real && sseConversions)
+        __asm__ volatile("cvttsd2si %1, %0" : "=r"(*out) : "m"(v.real));
     else if (v.kind == Kind::Real)
         *out = static_cast<long>(truncateModular(v.real));
     else

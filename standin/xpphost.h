@@ -120,6 +120,13 @@ enum {
 void XPPAPI xhFailNext(int operation);
 void XPPAPI xhFailLater(int operation, long skip);
 
+/* Conversions as a runtime built for SSE makes them: with 1, __parnl and
+ * __conGetNL turn a floating numeric into 32 bits with cvttsd2si under the
+ * caller's MXCSR, so an SSE exception the caller unmasked (invalid for NaN
+ * or a number out of range, precision for a fraction) is raised inside them,
+ * and out of range gives -2^31. 0, the default, converts on the bits and
+ * raises nothing. Set for the whole process. */
+void XPPAPI xhSetSseConversions(int on);
 /* Guard pages: with XPPRT1_GUARD=1 in its environment when it loads, the
  * runtime places the bytes of every locked string (and their zero byte) and
  * of every memory block right before a no-access page, so that an access one

@@ -1,4 +1,3 @@
-// CSACCESS(aDescriptor): the binary image.
 // CSEXTRACT(aDescriptor [, cImage]): the next member's value, in the order the
 // members were added, giving up its value cell or string copy. A refused call
 // (NIL) leaves the row counter and the member rows as they were.
@@ -6,6 +5,8 @@
 
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/handles.h"
+#include "values/raw.h"
 #include "values/strings.h"
 
 namespace {
@@ -19,52 +20,62 @@ struct Extraction {
 };
 
 // The bytes before a member are the lengths of the rows before it, summed
-// afresh on every call: the descriptor stores no running offset.
-long long memberOffset(csx::Slot* slot, unsigned long row) {
-    long long offset = 0;
+// afresh on every call: the descriptor stores no running offset. False when
+// one of them is refused (csx::readLength).
+bool memberOffset(csx::Descriptor* d, unsigned long row, long long* offset) {
+    *offset = 0;
     for (unsigned long earlier = csx::FIRST_MEMBER_ROW; earlier < row; ++earlier) {
         long length = 0;
-        csx::readNumber(slot, earlier, csx::MEMBER_LENGTH, &length);
-        offset += length;
+        if (!csx::readLength(d, earlier, &length))
+            return false;
+        *offset += length;
     }
-    return offset;
+    return true;
+}
+
+// The bytes of the image the member's read takes: a number, a logical or
+// the address of a value cell or string copy is 4 bytes, whatever the row's
+// length says; a string by value is its length. (As memberValue reads them.)
+long long bytesRead(const csx::MemberRow& member) {
+    if (member.flags & (XPP_LOGICAL | XPP_NUMERIC | csx::COPY_MARKER))
+        return csx::RAW_VALUE_BYTES;
+    return member.length;
 }
 
 // Only a full descriptor gives members back: its last row is filled and the
 // row counter names a member row. The member row's flags are read here, from
 // the last row when it is that one.
-bool nextRow(csx::Slot* slot, Extraction* next) {
+bool nextRow(csx::Descriptor* d, Extraction* next) {
     unsigned long rows = 0;
-    __conSizeA(slot->descriptor, &rows, 0);
-    if (!csx::readNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, &next->counter))
+    __conSizeA(d->array, &rows, 0);
+    if (!csx::readNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, &next->counter))
         return false;
     if (next->counter < static_cast<long>(csx::FIRST_MEMBER_ROW) ||
         static_cast<unsigned long>(next->counter) > rows)
         return false;
     unsigned long last = 0;
-    if (!csx::readFlags(slot, rows, &last) || !csx::filled(last))
+    if (!csx::readFlags(d, rows, &last) || !csx::filled(last))
         return false;
     next->row = csx::extractionRow(rows, static_cast<unsigned long>(next->counter));
     if (next->row == rows) {
         next->member.flags = last;
         return true;
     }
-    return csx::readFlags(slot, next->row, &next->member.flags);
+    return csx::readFlags(d, next->row, &next->member.flags);
 }
 
-// The next member, when it was filled and its bytes lie wholly in the image.
-bool nextMember(csx::Slot* slot, unsigned long imageLength, Extraction* next) {
-    if (!nextRow(slot, next) || !csx::filled(next->member.flags) ||
-        !csx::readRest(slot, next->row, &next->member))
+// The next member, when it was filled, its row and the rows before it are
+// sound and the bytes its read takes lie wholly in the image.
+bool nextMember(csx::Descriptor* d, unsigned long imageLength, Extraction* next) {
+    if (!nextRow(d, next) || !csx::filled(next->member.flags) ||
+        !csx::readLengthAndHolder(d, next->row, &next->member) ||
+        !memberOffset(d, next->row, &next->offset))
         return false;
-    next->offset = memberOffset(slot, next->row);
-    long long end = next->offset + next->member.length;
-    return next->offset >= 0 && next->member.length >= 0 &&
-           end <= static_cast<long long>(imageLength);
+    return next->offset + bytesRead(next->member) <= static_cast<long long>(imageLength);
 }
 
 // What CSEXTRACT hands back: NIL, a number or logical, or a string made in
-// the slot's container. UNMADE is NIL for a string the runtime could not
+// the carrier. UNMADE is NIL for a string the runtime could not
 // make: the member stays for a later call.
 struct Result {
     enum { NIL, NUMBER, LOGICAL, STRING, UNMADE } kind;
@@ -75,21 +86,21 @@ struct Result {
 // cell whose address they hold, which is given up here.
 long wordValue(const char* at, const csx::MemberRow& member) {
     long word = 0;
-    memcpy(&word, at, csx::WORD_BYTES);
+    memcpy(&word, at, csx::RAW_VALUE_BYTES);
     if (!(member.flags & csx::CELL_MARKER))
         return word;
     const char* cell = reinterpret_cast<const char*>(static_cast<unsigned long>(word));
-    memcpy(&word, cell, csx::WORD_BYTES);
+    memcpy(&word, cell, csx::RAW_VALUE_BYTES);
     __momUnlock(member.holder);
     __momFree(member.holder);
     return word;
 }
 
-Result stringIn(csx::Slot* slot, const char* bytes, unsigned long length) {
-    ContainerHandle made = __conPutCL(slot->held, bytes, length);
+Result stringIn(csx::Descriptor* d, const char* bytes, unsigned long length) {
+    ContainerHandle made = __conPutCL(d->carrier, bytes, length);
     if (!made)
         return {Result::UNMADE, 0};
-    slot->held = made;
+    d->carrier = made;
     return {Result::STRING, 0};
 }
 
@@ -103,43 +114,43 @@ void giveUpCopy(ContainerHandle copy) {
 // All bytes of a string copy, read under a lock of their own, so a copy whose
 // string cannot be made stays as it was; given up once the string is made, or
 // when it cannot be read (NIL).
-Result copyValue(csx::Slot* slot, ContainerHandle copy) {
+Result copyValue(csx::Descriptor* d, ContainerHandle copy) {
     unsigned long length = 0;
     const char* bytes = csx::lockForReading(copy, &length);
     if (!bytes) {
         giveUpCopy(copy);
         return {Result::NIL, 0};
     }
-    Result result = stringIn(slot, bytes, length);
+    Result result = stringIn(d, bytes, length);
     __conUnlockC(copy);
     if (result.kind == Result::STRING)
         giveUpCopy(copy);
     return result;
 }
 
-Result memberValue(csx::Slot* slot, const char* at, const csx::MemberRow& member) {
+Result memberValue(csx::Descriptor* d, const char* at, const csx::MemberRow& member) {
     if (member.flags & XPP_LOGICAL)
         return {Result::LOGICAL, wordValue(at, member)};
     if (member.flags & XPP_NUMERIC)
         return {Result::NUMBER, wordValue(at, member)};
     if (member.flags & csx::COPY_MARKER)
-        return copyValue(slot, member.holder);
-    return stringIn(slot, at, static_cast<unsigned long>(member.length));
+        return copyValue(d, member.holder);
+    return stringIn(d, at, static_cast<unsigned long>(member.length));
 }
 
 // The row counter is lowered only once the member is known to be there, and
 // put back when its string cannot be made, so a refused call neither skips a
 // member nor lets the next CSSTRUCT overwrite one. It is lowered before the
-// value is made because the string is made in the slot, which the counter is
+// value is made because the string is made in the carrier, which the counter is
 // written through: writing it afterwards would take a second container.
-Result extractMember(csx::Slot* slot, const char* image, unsigned long imageLength) {
+Result extractMember(csx::Descriptor* d, const char* image, unsigned long imageLength) {
     Extraction next;
-    if (!nextMember(slot, imageLength, &next))
+    if (!nextMember(d, imageLength, &next))
         return {Result::NIL, 0};
-    csx::writeNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter - 1);
-    Result result = memberValue(slot, image + next.offset, next.member);
+    csx::writeNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter - 1);
+    Result result = memberValue(d, image + next.offset, next.member);
     if (result.kind == Result::UNMADE)
-        csx::writeNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter);
+        csx::writeNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, next.counter);
     return result;
 }
 
@@ -154,28 +165,28 @@ ContainerHandle chooseImage(XppParamList list, ContainerHandle descriptor) {
     return __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0);
 }
 
-Result extract(XppParamList list, csx::Slot* slot) {
-    ContainerHandle image = chooseImage(list, slot->descriptor);
+Result extract(XppParamList list, csx::Descriptor* d) {
+    ContainerHandle image = chooseImage(list, d->array);
     if (!image)
         return {Result::NIL, 0};
     unsigned long length = 0;
     const char* bytes = csx::lockForReading(image, &length);
     Result result = {Result::NIL, 0};
     if (bytes) {
-        result = extractMember(slot, bytes, length);
+        result = extractMember(d, bytes, length);
         __conUnlockC(image);
     }
     __conRelease(image);
     return result;
 }
 
-// A string is handed back from the slot's container, which goes with it.
-void handBack(XppParamList list, csx::Slot* slot, const Result& result) {
+// A string is handed back from the carrier, which goes with it.
+void handBack(XppParamList list, csx::Descriptor* d, const Result& result) {
     if (result.kind == Result::STRING) {
-        csx::returnValue(list, slot->held);
+        csx::returnAndRelease(list, d->carrier);
         return;
     }
-    csx::releaseSlot(slot);
+    csx::releaseCarrier(d);
     if (result.kind == Result::NUMBER)
         __retnl(list, result.word);
     else if (result.kind == Result::LOGICAL)
@@ -186,24 +197,13 @@ void handBack(XppParamList list, csx::Slot* slot, const Result& result) {
 
 } // namespace
 
-extern "C" void __cdecl CSACCESS(XppParamList list) {
-    ContainerHandle descriptor = csx::descriptorParam(list);
-    if (!descriptor) {
-        __ret(list);
-        return;
-    }
-    ContainerHandle image = __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0);
-    __conRelease(descriptor);
-    csx::returnValue(list, image);
-}
-
 extern "C" void __cdecl CSEXTRACT(XppParamList list) {
-    csx::Slot slot = {csx::descriptorParam(list), 0};
-    if (!slot.descriptor) {
+    csx::Descriptor d = {csx::descriptorParam(list), 0};
+    if (!d.array) {
         __ret(list);
         return;
     }
-    Result result = extract(list, &slot);
-    __conRelease(slot.descriptor);
-    handBack(list, &slot, result);
+    Result result = extract(list, &d);
+    __conRelease(d.array);
+    handBack(list, &d, result);
 }

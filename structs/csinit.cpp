@@ -1,11 +1,16 @@
 // CSINIT(nMembers): an empty structure descriptor for nMembers members.
+#include <limits.h>
+
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/handles.h"
+#include "values/truncate.h"
 
 extern "C" void __cdecl CSINIT(XppParamList list) {
-    long members = __parnl(list, 1);
-    // A negative count would ask for fewer than one row.
-    if (members < 0) {
+    long members = csx::parnlMasked(list, 1);
+    // A negative count would ask for fewer than one row, the largest for more
+    // rows than a count can say.
+    if (members < 0 || members > LONG_MAX - static_cast<long>(csx::HEADER_ROW)) {
         __ret(list);
         return;
     }
@@ -28,5 +33,5 @@ extern "C" void __cdecl CSINIT(XppParamList list) {
     __conRelease(image);
     __conRelease(one);
     __conRelease(zero);
-    csx::returnValue(list, descriptor);
+    csx::returnAndRelease(list, descriptor);
 }

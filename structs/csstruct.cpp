@@ -5,7 +5,10 @@
 
 #include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "values/handles.h"
+#include "values/raw.h"
 #include "values/strings.h"
+#include "values/truncate.h"
 
 namespace {
 
@@ -13,18 +16,19 @@ namespace {
 // descriptor, or one already being extracted, takes no more members. The row
 // must also have all three elements, or a value cell or string copy made for
 // the member would be held by nothing. A row counter past the last row names
-// a row that does not exist, so asking for that row's size refuses it.
-// counter gets the row counter read.
-bool roomForMember(csx::Slot* slot, long* counter) {
-    if (!csx::readNumber(slot, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
+// a row that does not exist, so asking for that row's size refuses it. A row
+// whose flags are not a number may hold a member a program edited: it is not
+// overwritten. counter gets the row counter read.
+bool roomForMember(csx::Descriptor* d, long* counter) {
+    if (!csx::readNumber(d, csx::HEADER_ROW, csx::ROW_COUNTER, counter) ||
         *counter < static_cast<long>(csx::HEADER_ROW))
         return false;
     unsigned long row = static_cast<unsigned long>(*counter) + 1;
     unsigned long elements = 0;
-    if (__conSizeA(slot->descriptor, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
+    if (__conSizeA(d->array, &elements, row, 0) != 0 || elements < csx::ROW_ELEMENTS)
         return false;
     unsigned long flags = 0;
-    return !(csx::readFlags(slot, row, &flags) && csx::filled(flags));
+    return csx::readFlags(d, row, &flags) && !csx::filled(flags);
 }
 
 // Grows the image by count bytes: the first of them from bytes (which holds
@@ -48,36 +52,36 @@ bool appendBytes(ContainerHandle image, const char* bytes, unsigned long availab
     return grown;
 }
 
-// Where a member goes: the descriptor (through the operation's slot), its
-// image and the row counter as read when the room was checked.
+// Where a member goes: the descriptor, its image and the row counter as read
+// when the room was checked.
 struct Target {
-    csx::Slot* slot;
+    csx::Descriptor* descriptor;
     ContainerHandle image;
     long counter;
 };
 
 // Appends the member's bytes, then records the image, the row counter and the
 // member row, in that order. Nothing is recorded when the append fails.
-bool record(const Target& to, const char* bytes, unsigned long available,
-            const csx::MemberRow& member) {
+bool appendMember(const Target& to, const char* bytes, unsigned long available,
+                  const csx::MemberRow& member) {
     if (!appendBytes(to.image, bytes, available, static_cast<unsigned long>(member.length)))
         return false;
-    __conArrayPut(to.slot->descriptor, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
+    __conArrayPut(to.descriptor->array, to.image, csx::HEADER_ROW, csx::IMAGE, 0);
     long row = to.counter + 1;
-    csx::writeNumber(to.slot, csx::HEADER_ROW, csx::ROW_COUNTER, row);
-    csx::writeRow(to.slot, static_cast<unsigned long>(row), member);
+    csx::writeNumber(to.descriptor, csx::HEADER_ROW, csx::ROW_COUNTER, row);
+    csx::writeRow(to.descriptor, static_cast<unsigned long>(row), member);
     return true;
 }
 
-bool recordWord(const Target& to, unsigned long word, const csx::MemberRow& member) {
-    return record(to, reinterpret_cast<const char*>(&word), csx::WORD_BYTES, member);
+bool appendWordMember(const Target& to, unsigned long word, const csx::MemberRow& member) {
+    return appendMember(to, reinterpret_cast<const char*>(&word), csx::RAW_VALUE_BYTES, member);
 }
 
 long scalarValue(ContainerHandle value, unsigned long flags) {
     long number = 0;
     int logical = 0;
     if (flags & XPP_NUMERIC) {
-        __conGetNL(value, &number);
+        csx::getNLMasked(value, &number);
         return number;
     }
     __conGetL(value, &logical);
@@ -87,14 +91,14 @@ long scalarValue(ContainerHandle value, unsigned long flags) {
 // A numeric or logical variable by reference: a locked value cell starting
 // with the variable's value stands in for it.
 bool addCell(const Target& to, long word, unsigned long flags) {
-    MomHandle cell = __momAlloc(csx::WORD_BYTES);
+    MomHandle cell = __momAlloc(csx::RAW_VALUE_BYTES);
     if (!cell)
         return false;
     void* address = __momLock(cell);
     if (address) {
-        memcpy(address, &word, csx::WORD_BYTES);
-        csx::MemberRow member = {flags | csx::CELL_MARKER, csx::WORD_BYTES, cell};
-        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
+        memcpy(address, &word, csx::RAW_VALUE_BYTES);
+        csx::MemberRow member = {flags | csx::CELL_MARKER, csx::RAW_VALUE_BYTES, cell};
+        if (appendWordMember(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __momUnlock(cell);
     }
@@ -102,12 +106,13 @@ bool addCell(const Target& to, long word, unsigned long flags) {
     return false;
 }
 
+// A numeric or logical: its 32-bit value in the image, or in a value cell.
 bool addScalar(const Target& to, ContainerHandle value, bool byRef, unsigned long flags) {
     long word = scalarValue(value, flags);
     if (byRef)
         return addCell(to, word, flags);
-    csx::MemberRow member = {flags, csx::WORD_BYTES, 0};
-    return recordWord(to, static_cast<unsigned long>(word), member);
+    csx::MemberRow member = {flags, csx::RAW_VALUE_BYTES, 0};
+    return appendWordMember(to, static_cast<unsigned long>(word), member);
 }
 
 // A character variable by reference: a write-locked copy of the whole string
@@ -119,8 +124,8 @@ bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned l
     char* address = nullptr;
     unsigned long length = 0;
     if (__conWLockC(copy, &address, &length) == 0) {
-        csx::MemberRow member = {flags | csx::COPY_MARKER, csx::WORD_BYTES, copy};
-        if (recordWord(to, reinterpret_cast<unsigned long>(address), member))
+        csx::MemberRow member = {flags | csx::COPY_MARKER, csx::RAW_VALUE_BYTES, copy};
+        if (appendWordMember(to, reinterpret_cast<unsigned long>(address), member))
             return true;
         __conUnlockC(copy);
     }
@@ -133,14 +138,15 @@ bool addCopy(const Target& to, const char* bytes, unsigned long size, unsigned l
 // nLength reads as 0 when it is missing or not numeric.
 bool addText(const Target& to, const char* bytes, unsigned long size, unsigned long flags,
              XppParamList list) {
-    long nLength = __parnl(list, 3);
+    long nLength = csx::parnlMasked(list, 3);
     long length = nLength >= 1 ? nLength : static_cast<long>(size);
     if (length == 0)
         return false;
     csx::MemberRow member = {flags, length, 0};
-    return record(to, bytes, size, member);
+    return appendMember(to, bytes, size, member);
 }
 
+// A character value, read-locked while its bytes are copied.
 bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
                XppParamList list) {
     unsigned long size = 0;
@@ -152,8 +158,9 @@ bool addString(const Target& to, ContainerHandle value, bool byRef, unsigned lon
     return added;
 }
 
-bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
-             XppParamList list) {
+// The member xValue makes, by its type; any other type is refused.
+bool addByType(const Target& to, ContainerHandle value, bool byRef, unsigned long flags,
+               XppParamList list) {
     if (flags & (XPP_NUMERIC | XPP_LOGICAL))
         return addScalar(to, value, byRef, flags);
     if (flags & XPP_CHARACTER)
@@ -161,26 +168,28 @@ bool addKind(const Target& to, ContainerHandle value, bool byRef, unsigned long 
     return false;
 }
 
-bool addValue(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
+// value as the next member, when the descriptor has an image and room.
+bool addIfRoom(XppParamList list, ContainerHandle descriptor, ContainerHandle value, bool byRef) {
     unsigned long flags = 0;
     if (__conType(value, &flags) != 0)
         return false;
-    csx::Slot slot = {descriptor, 0};
-    Target to = {&slot, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
+    csx::Descriptor d = {descriptor, 0};
+    Target to = {&d, __conArrayGet(descriptor, 0, csx::HEADER_ROW, csx::IMAGE, 0), 0};
     if (!to.image)
         return false;
-    bool added = roomForMember(&slot, &to.counter) && addKind(to, value, byRef, flags, list);
-    csx::releaseSlot(&slot);
+    bool added = roomForMember(&d, &to.counter) && addByType(to, value, byRef, flags, list);
+    csx::releaseCarrier(&d);
     __conRelease(to.image);
     return added;
 }
 
-bool addMember(XppParamList list, ContainerHandle descriptor) {
+// Parameter 2 as the next member; a by-value copy of it is released here.
+bool addParam(XppParamList list, ContainerHandle descriptor) {
     int isRef = 0;
     ContainerHandle value = __conParam(list, 2, &isRef);
     if (!value)
         return false;
-    bool added = addValue(list, descriptor, value, isRef != 0);
+    bool added = addIfRoom(list, descriptor, value, isRef != 0);
     // A variable passed by reference stays the caller's.
     if (!isRef)
         __conRelease(value);
@@ -191,8 +200,7 @@ bool addMember(XppParamList list, ContainerHandle descriptor) {
 
 extern "C" void __cdecl CSSTRUCT(XppParamList list) {
     ContainerHandle descriptor = csx::descriptorParam(list);
-    bool added = descriptor && addMember(list, descriptor);
-    if (descriptor)
-        __conRelease(descriptor);
+    bool added = descriptor && addParam(list, descriptor);
+    csx::release(descriptor);
     __retl(list, added ? 1 : 0);
 }

@@ -1,37 +1,45 @@
 // Reading and writing the descriptor's rows, shared by the structure operations.
 #include "structs/descriptor.h"
 
+#include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"
+#include "values/whole.h"
 
 namespace csx {
 
 namespace {
 
-// Element [row][element] into the slot; false when there is none.
-bool fetch(Slot* slot, unsigned long row, int element) {
-    ContainerHandle got = __conArrayGet(slot->descriptor, slot->held, row, element, 0);
+// The longest member a row can describe: 2^31 - 1 bytes.
+const long long LONGEST = 0x7FFFFFFF;
+
+// Element [row][element] into the carrier; false when there is none.
+bool readElement(Descriptor* d, unsigned long row, int element) {
+    ContainerHandle got = __conArrayGet(d->array, d->carrier, row, element, 0);
     if (!got)
         return false;
-    slot->held = got;
+    d->carrier = got;
     return true;
 }
 
-void store(Slot* slot, unsigned long row, int element, ContainerHandle put) {
+// put, the value just made in the carrier's place, into [row][element]; a
+// put that made nothing writes nothing.
+void writeElement(Descriptor* d, unsigned long row, int element, ContainerHandle put) {
     if (!put)
         return;
-    slot->held = put;
-    __conArrayPut(slot->descriptor, put, row, element, 0);
+    d->carrier = put;
+    __conArrayPut(d->array, put, row, element, 0);
 }
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
-// handles at or above 0x80000000 survive the trip through Xbase++.
-// A holder that is missing or not a number reads as 0.
-unsigned long readHolder(Slot* slot, unsigned long row) {
-    double holder;
-    if (!fetch(slot, row, HOLDER) || __conGetND(slot->held, &holder) != 0)
-        return 0;
-    return static_cast<unsigned long>(truncateSigned(&holder));
+// handles at or above 0x80000000 survive the trip through Xbase++. False
+// when it is missing, not a number or 0: no handle to give back through.
+bool readHolder(Descriptor* d, unsigned long row, unsigned long* holder) {
+    double number;
+    if (!readElement(d, row, HOLDER) || __conGetND(d->carrier, &number) != 0)
+        return false;
+    *holder = static_cast<unsigned long>(truncateSigned(&number));
+    return *holder != 0;
 }
 
 } // namespace
@@ -47,13 +55,13 @@ ContainerHandle descriptorParam(XppParamList list) {
     return 0;
 }
 
-bool readNumber(Slot* slot, unsigned long row, int element, long* value) {
-    return fetch(slot, row, element) && __conGetNL(slot->held, value) == 0;
+bool readNumber(Descriptor* d, unsigned long row, int element, long* value) {
+    return readElement(d, row, element) && getNLMasked(d->carrier, value) == 0;
 }
 
-bool readFlags(Slot* slot, unsigned long row, unsigned long* flags) {
+bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags) {
     long number = 0;
-    if (!readNumber(slot, row, MEMBER_FLAGS, &number))
+    if (!readNumber(d, row, MEMBER_FLAGS, &number))
         return false;
     *flags = static_cast<unsigned long>(number);
     return true;
@@ -63,31 +71,40 @@ bool filled(unsigned long flags) {
     return (flags & MEMBER_KINDS) != 0;
 }
 
-bool readRest(Slot* slot, unsigned long row, MemberRow* member) {
-    if (!readNumber(slot, row, MEMBER_LENGTH, &member->length))
+bool readLength(Descriptor* d, unsigned long row, long* length) {
+    double number;
+    long long whole = 0;
+    if (!readElement(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
+        !wholeNumberIn(&number, 0, LONGEST, &whole))
         return false;
-    bool held = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
-    member->holder = held ? readHolder(slot, row) : 0;
+    *length = static_cast<long>(whole);
     return true;
 }
 
-void writeNumber(Slot* slot, unsigned long row, int element, long value) {
-    store(slot, row, element, __conPutNL(slot->held, value));
+bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member) {
+    if (!readLength(d, row, &member->length))
+        return false;
+    member->holder = 0;
+    bool hasHolder = (member->flags & (CELL_MARKER | COPY_MARKER)) != 0;
+    return !hasHolder || readHolder(d, row, &member->holder);
 }
 
-void writeRow(Slot* slot, unsigned long row, const MemberRow& member) {
-    writeNumber(slot, row, MEMBER_FLAGS, static_cast<long>(member.flags));
-    writeNumber(slot, row, MEMBER_LENGTH, member.length);
+void writeNumber(Descriptor* d, unsigned long row, int element, long value) {
+    writeElement(d, row, element, __conPutNL(d->carrier, value));
+}
+
+void writeRow(Descriptor* d, unsigned long row, const MemberRow& member) {
+    writeNumber(d, row, MEMBER_FLAGS, static_cast<long>(member.flags));
+    writeNumber(d, row, MEMBER_LENGTH, member.length);
     // CSINIT starts every holder at 0, and a member by value holds nothing.
     if (!member.holder)
         return;
-    double holder = static_cast<long>(member.holder);
-    store(slot, row, HOLDER, __conPutND(slot->held, holder));
+    writeElement(d, row, HOLDER, putSignedAsDouble(d->carrier, static_cast<long>(member.holder)));
 }
 
-void releaseSlot(Slot* slot) {
-    release(slot->held);
-    slot->held = 0;
+void releaseCarrier(Descriptor* d) {
+    release(d->carrier);
+    d->carrier = 0;
 }
 
 } // namespace csx

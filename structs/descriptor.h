@@ -30,9 +30,6 @@ constexpr unsigned long COPY_MARKER = 0x20000000ul; // character: a string copy
 // The type bits that make a member kind; a row without any was never filled.
 constexpr unsigned long MEMBER_KINDS = XPP_NUMERIC | XPP_LOGICAL | XPP_CHARACTER;
 
-// Every 32-bit value and address takes this many bytes in the image.
-constexpr unsigned long WORD_BYTES = 4;
-
 // The row counter names the last row filled while members are added (the
 // header row, 1, when there are none). Extraction counts it back down from
 // the last row, while the rows are taken in the order they were filled: a
@@ -49,13 +46,14 @@ struct MemberRow {
     unsigned long holder; // memory handle, container handle or 0
 };
 
-// One container an operation keeps for all its reads and writes of the
-// descriptor's elements: each read puts the element's value into it, each
-// write puts the new value into it first. The first read makes it; the
-// operation releases it once, or hands it back as its result.
-struct Slot {
-    ContainerHandle descriptor;
-    ContainerHandle held; // 0 until the first read
+// The descriptor as an operation works on it: the array, and the one
+// container every element read or written passes through (the carrier). Each
+// read puts the element's value into the carrier, each write puts the new
+// value into it first. The first read makes it; the operation releases it
+// once (releaseCarrier), or hands it back as its result.
+struct Descriptor {
+    ContainerHandle array;
+    ContainerHandle carrier; // 0 until the first read
 };
 
 // Parameter 1 when it is an array, else 0 (a non-array's handle is released).
@@ -63,24 +61,29 @@ ContainerHandle descriptorParam(XppParamList list);
 
 // Element [row][element] read as a 32-bit integer; false when there is none
 // or it is not numeric.
-bool readNumber(Slot* slot, unsigned long row, int element, long* value);
+bool readNumber(Descriptor* d, unsigned long row, int element, long* value);
 
 // A row's flags as a number; false when they cannot be read.
-bool readFlags(Slot* slot, unsigned long row, unsigned long* flags);
+bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags);
 
 // A row whose flags name no member kind was never filled.
 bool filled(unsigned long flags);
 
-// The length of a row whose flags were read, and its holder when the flags
-// mark one (0 otherwise); false when the length cannot be read.
-bool readRest(Slot* slot, unsigned long row, MemberRow* member);
+// A row's length; false when it is not a whole number from 0 to 2^31 - 1
+// (a row a program edited: it cannot say where the next member starts).
+bool readLength(Descriptor* d, unsigned long row, long* length);
 
-void writeNumber(Slot* slot, unsigned long row, int element, long value);
+// The length of a row whose flags were read, and its holder when the flags
+// mark one (0 otherwise); false when the length is refused by readLength or
+// a holder the flags mark is missing, not a number or 0.
+bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member);
+
+void writeNumber(Descriptor* d, unsigned long row, int element, long value);
 // A row's flags and length, and its holder when there is one (a row of a
 // member by value keeps the 0 CSINIT gave it).
-void writeRow(Slot* slot, unsigned long row, const MemberRow& member);
+void writeRow(Descriptor* d, unsigned long row, const MemberRow& member);
 
-void releaseSlot(Slot* slot);
+void releaseCarrier(Descriptor* d);
 
 } // namespace csx
 

@@ -13,6 +13,16 @@ inline void release(ContainerHandle h) {
         __conRelease(h);
 }
 
+// Hands h back as the call's one result and releases it; NIL when h is 0.
+inline void returnAndRelease(XppParamList list, ContainerHandle h) {
+    if (!h) {
+        __ret(list);
+        return;
+    }
+    __conReturn(list, h);
+    __conRelease(h);
+}
+
 } // namespace csx
 
 #endif

@@ -26,6 +26,14 @@ long truncateSigned(const double* value);
 // it is called under the guard.
 unsigned long truncateModularParam(XppParamList list, int index);
 
+// The runtime's own 32-bit conversions, __parnl and __conGetNL, called with
+// every x87 and SSE exception masked: a runtime that converts with SSE under
+// its caller's MXCSR would raise there for NaN, a number out of range or a
+// fraction. The caller's MXCSR is put back as it was, flags included; the
+// x87 flags are cleared and the caller's control word put back, as above.
+long parnlMasked(XppParamList list, int index);
+int getNLMasked(ContainerHandle h, long* value);
+
 } // namespace csx
 
 #endif

@@ -6,14 +6,16 @@
 #include "support/callbacks.h"
 #include "support/calls.h"
 #include "support/fpu.h"
+#include "support/native.h"
+#include "support/threads.h"
 
 using csxtest::Arg;
+using csxtest::callbackAddress;
 using csxtest::Callbacks;
 using csxtest::callNative;
 using csxtest::cscallback;
 using csxtest::currentControlWord;
 using csxtest::num;
-using csxtest::select;
 using csxtest::signatures;
 using csxtest::str;
 using xh::Value;
@@ -30,24 +32,25 @@ unsigned long callSome(unsigned long address, long code) {
 TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
     std::set<unsigned long> addresses;
     for (const csxtest::Signature& s : signatures) {
-        unsigned long address = select("RECORD", s.code);
+        unsigned long address = callbackAddress("RECORD", s.code);
         EXPECT_NE(0u, address) << "code " << s.code;
-        EXPECT_EQ(address, select("OTHER", s.code)) << "code " << s.code << ": same on every call";
+        EXPECT_EQ(address, callbackAddress("OTHER", s.code))
+            << "code " << s.code << ": same on every call";
         addresses.insert(address);
     }
     EXPECT_EQ(12u, addresses.size()) << "one trampoline per code";
 
     for (long code : {0L, 99L, 101L, 199L, 201L, 300L, 400L, 411L, 999L, -401L, -1L})
-        EXPECT_EQ(0u, select("RECORD", code)) << "code " << code;
+        EXPECT_EQ(0u, callbackAddress("RECORD", code)) << "code " << code;
 }
 
 TEST_F(Callbacks, AnAddressIsTheSameOnEveryThread) {
     std::vector<unsigned long> here, there;
     for (const csxtest::Signature& s : signatures)
-        here.push_back(select("RECORD", s.code));
+        here.push_back(callbackAddress("RECORD", s.code));
     csxtest::onNewThread([&] {
         for (const csxtest::Signature& s : signatures)
-            there.push_back(select("ELSEWHERE", s.code));
+            there.push_back(callbackAddress("ELSEWHERE", s.code));
     });
     EXPECT_EQ(here, there);
 }
@@ -63,7 +66,7 @@ TEST_F(Callbacks, ABadOrMissingCodeStillStoresTheName) {
     };
     for (const auto& t : cases) {
         calls.clear();
-        unsigned long address = select("OTHER", 401);
+        unsigned long address = callbackAddress("OTHER", 401);
         ASSERT_NE(0u, address);
         std::vector<Arg> args = {str("RECORD")};
         args.insert(args.end(), t.second.begin(), t.second.end());
@@ -88,7 +91,7 @@ TEST_F(Callbacks, AnUnusableNameGivesZeroAndLeavesNoName) {
         {"name starting with a zero byte", str(std::string("\0RECORD", 7))},
     };
     for (const auto& t : cases) {
-        unsigned long address = select("RECORD", 401);
+        unsigned long address = callbackAddress("RECORD", 401);
         ASSERT_NE(0u, address);
         Value result = cscallback({t.first, num(401)});
         EXPECT_TRUE(result.type() & XPP_NUMERIC) << t.what;
@@ -115,7 +118,7 @@ TEST_F(Callbacks, ANameIsCutTo255Characters) {
     for (size_t length : {255u, 256u, 400u}) {
         reached = 0;
         std::string name = name255 + std::string(length - 255, 'Y');
-        unsigned long address = select(name.c_str(), 401);
+        unsigned long address = callbackAddress(name.c_str(), 401);
         ASSERT_NE(0u, address) << length << " characters";
         EXPECT_EQ(255u, callSome(address, 401)) << length << " characters";
         EXPECT_EQ(1, reached) << length << " characters";
@@ -125,7 +128,7 @@ TEST_F(Callbacks, ANameIsCutTo255Characters) {
 TEST_F(Callbacks, AThreadWithoutABufferStoresNothingAndCallsNothing) {
     std::vector<unsigned long> addresses;
     for (const csxtest::Signature& s : signatures)
-        addresses.push_back(select("RECORD", s.code));
+        addresses.push_back(callbackAddress("RECORD", s.code));
 
     double selected = -1;
     std::vector<unsigned long> results;

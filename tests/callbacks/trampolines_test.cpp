@@ -6,12 +6,14 @@
 
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/native.h"
+#include "support/threads.h"
 
+using csxtest::callbackAddress;
 using csxtest::Callbacks;
 using csxtest::callNative;
 using csxtest::currentControlWord;
 using csxtest::NativeResult;
-using csxtest::select;
 using csxtest::signatures;
 using xh::Value;
 
@@ -69,7 +71,7 @@ TEST_F(Callbacks, EveryTrampolinePassesItsArgumentsAndRemovesThem) {
     reply = [](XppParamList list) { __retnl(list, 1000 + __partype(list, 0)); };
     for (const Case& t : cases) {
         calls.clear();
-        unsigned long trampoline = select("RECORD", t.code);
+        unsigned long trampoline = callbackAddress("RECORD", t.code);
         ASSERT_NE(0u, trampoline) << "code " << t.code;
         NativeResult r = callNative(trampoline, t.slots, currentControlWord());
         EXPECT_EQ(t.removed, r.removed) << "code " << t.code << ": bytes removed";
@@ -103,7 +105,7 @@ TEST_F(Callbacks, UlongResultsAreTruncatedModulo2To32) {
         {"NIL", [](XppParamList l) { __ret(l); }, 0},
     };
     for (int n = 1; n <= 10; ++n) {
-        unsigned long trampoline = select("RECORD", 400 + n);
+        unsigned long trampoline = callbackAddress("RECORD", 400 + n);
         for (const auto& t : cases) {
             reply = t.answer;
             NativeResult r = callNative(trampoline, ulongSlots(n), currentControlWord());
@@ -134,8 +136,8 @@ TEST_F(Callbacks, Long4AndShort3NarrowTheirIntegerResults) {
     };
     for (const auto& t : cases) {
         reply = t.answer;
-        NativeResult r = callNative(select("RECORD", t.code), csxtest::someArguments(t.code),
-                                    currentControlWord());
+        NativeResult r = callNative(callbackAddress("RECORD", t.code),
+                                    csxtest::someArguments(t.code), currentControlWord());
         long got = t.code == 200 ? static_cast<short>(r.eax) : static_cast<long>(r.eax);
         EXPECT_EQ(t.expected, got) << "code " << t.code << ", function returned " << t.what;
     }
@@ -164,7 +166,7 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
             if (s.code == 100)
                 slots[2] = 0xFFFFFFFF;
             calls.clear();
-            NativeResult r = callNative(select("RECORD", s.code), slots, word);
+            NativeResult r = callNative(callbackAddress("RECORD", s.code), slots, word);
             EXPECT_EQ(word, r.controlWord) << "code " << s.code << ", control word " << word;
             unsigned long got = s.code == 200 ? static_cast<unsigned short>(r.eax) : r.eax;
             EXPECT_EQ(ulong ? 0u : 5u, got) << "code " << s.code << ", control word " << word;
@@ -178,8 +180,8 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
 TEST_F(Callbacks, WithoutANameNoTrampolineCallsTheRuntime) {
     std::vector<unsigned long> addresses;
     for (const csxtest::Signature& s : signatures)
-        addresses.push_back(select("RECORD", s.code));
-    select("", 401);
+        addresses.push_back(callbackAddress("RECORD", s.code));
+    callbackAddress("", 401);
     for (size_t i = 0; i < addresses.size(); ++i) {
         long before = xh::counts().calls;
         NativeResult r = callNative(addresses[i], csxtest::someArguments(signatures[i].code),
@@ -193,7 +195,7 @@ TEST_F(Callbacks, WithoutANameNoTrampolineCallsTheRuntime) {
 
 TEST_F(Callbacks, AFunctionTheRuntimeCannotCallGivesZeroAndReleasesEverything) {
     for (const csxtest::Signature& s : signatures) {
-        unsigned long trampoline = select("NO_SUCH_FUNCTION", s.code);
+        unsigned long trampoline = callbackAddress("NO_SUCH_FUNCTION", s.code);
         XhCounts before = xh::counts();
         NativeResult r =
             callNative(trampoline, csxtest::someArguments(s.code), currentControlWord());
@@ -217,26 +219,26 @@ TEST_F(Callbacks, ALaterNameRepointsEveryTrampoline) {
         gotByG = csxtest::parameters(l);
         __retnl(l, 2);
     });
-    unsigned long first = select("F", 401);
-    unsigned long second = select("G", 402);
+    unsigned long first = callbackAddress("F", 401);
+    unsigned long second = callbackAddress("G", 402);
     EXPECT_EQ(2u, callNative(first, {11}, currentControlWord()).eax);
     EXPECT_EQ(Strings{"11"}, gotByG);
     EXPECT_EQ(2u, callNative(second, {21, 22}, currentControlWord()).eax);
     EXPECT_EQ((Strings{"21", "22"}), gotByG);
     EXPECT_EQ(0, f);
     EXPECT_EQ(2, g);
-    EXPECT_EQ(first, select("G", 401));
+    EXPECT_EQ(first, callbackAddress("G", 401));
 }
 
 TEST_F(Callbacks, ThreadsKeepTheirOwnNames) {
     xh::Function mine("MINE", [](XppParamList l) { __retnl(l, 1); });
     xh::Function theirs("THEIRS", [](XppParamList l) { __retnl(l, 2); });
-    unsigned long trampoline = select("MINE", 401);
+    unsigned long trampoline = callbackAddress("MINE", 401);
 
     unsigned long onTheirs = 0, onFresh = 99;
     long freshCalls = -1;
     csxtest::onNewThread([&] {
-        select("THEIRS", 401);
+        callbackAddress("THEIRS", 401);
         onTheirs = callNative(trampoline, {1}, currentControlWord()).eax;
     });
     csxtest::onNewThread([&] {
@@ -254,7 +256,7 @@ TEST_F(Callbacks, ThreadsKeepTheirOwnNames) {
 TEST_F(Callbacks, NestedCallbacksReturnTheirOwnResults) {
     using Ulong1 = unsigned long(__stdcall*)(unsigned long);
     using Ulong2 = unsigned long(__stdcall*)(unsigned long, unsigned long);
-    Ulong1 ulong1 = reinterpret_cast<Ulong1>(select("DEPTH", 401));
+    Ulong1 ulong1 = reinterpret_cast<Ulong1>(callbackAddress("DEPTH", 401));
 
     // DEPTH(n) calls back into itself until n is 0: 7 + 10 per level.
     xh::Function depth("DEPTH", [&](XppParamList l) {
@@ -265,13 +267,13 @@ TEST_F(Callbacks, NestedCallbacksReturnTheirOwnResults) {
 
     // OUTER points the trampolines at INNER and calls it; OUTER's own result
     // still comes back to its caller, and INNER stays the name afterwards.
-    Ulong2 ulong2 = reinterpret_cast<Ulong2>(select("OUTER", 402));
+    Ulong2 ulong2 = reinterpret_cast<Ulong2>(callbackAddress("OUTER", 402));
     xh::Function inner("INNER", [](XppParamList l) { __retnd(l, __parnd(l, 1) * __parnd(l, 2)); });
     xh::Function outer("OUTER", [&](XppParamList l) {
-        select("INNER", 402);
+        callbackAddress("INNER", 402);
         __retnd(l, ulong2(static_cast<unsigned long>(__parnd(l, 1)), 5) + 1.0);
     });
-    select("OUTER", 401);
+    callbackAddress("OUTER", 401);
     EXPECT_EQ(31u, ulong1(6));
     EXPECT_EQ(12u, ulong2(3, 4)) << "calls that start afterwards use the name of that moment";
 }

@@ -1,10 +1,18 @@
-// The runtime calls each operation makes, in order and with their arguments,
-// on each of its paths: exactly the steps of its algorithm, and nothing else.
-// The expected sequences are put together from named steps, so each call in
-// them can be traced back to the step that needs it. Handles are named by
-// role as xh::tracedCalls gives them: h1 is the first container handle the
-// trace meets, h2 the next new one, m1 the first memory handle, L1 the
-// parameter list; * is an address the call writes to.
+// The runtime calls each operation makes, with their arguments, on each of
+// its paths: exactly the steps of its algorithm, and nothing else. The
+// expected calls are put together from named steps, so each call in them can
+// be traced back to the step that needs it. Handles are named by role as
+// xh::tracedCalls gives them: h1 is the first container handle the trace
+// meets, h2 the next new one, m1 the first memory handle, L1 the parameter
+// list; * is an address the call writes to.
+//
+// The order is fixed only where it is part of the rule (csxtest::sameCalls):
+// the result last, with nothing after it but releases; every handle released
+// once and after its last use; a slot used after it was filled and before it
+// is filled again; an array element read and written in order; a lock held
+// over the copy it guards (the orders a case names). Any other order, of the
+// parameters read, the handles released or the steps that do not depend on
+// each other, is the library's to choose.
 #include <windows.h>
 
 #include <functional>
@@ -16,6 +24,7 @@
 #include "support/library.h"
 #include "support/runtime_test.h"
 #include "support/structs.h"
+#include "support/trace.h"
 
 namespace {
 
@@ -69,6 +78,11 @@ std::string readNumber(const std::string& d, const std::string& s, long row, int
     return seq({call("__conArrayGet", {d, first ? "0" : s, n(row), n(element)}, s),
                 call("__conGetNL", {s, ADDRESS})});
 }
+// A member row's length read through s as a floating numeric, so that one
+// that is not a whole number is refused.
+std::string readLength(const std::string& d, const std::string& s, long row) {
+    return seq({call("__conArrayGet", {d, s, n(row), "2"}, s), call("__conGetND", {s, ADDRESS})});
+}
 // A number written into element [row][element] of d through s.
 std::string writeNumber(const std::string& d, const std::string& s, long row, int element,
                         long value) {
@@ -121,12 +135,24 @@ struct Case {
     const char* what;
     std::function<std::string()> calls; // sets up, traces one call, cleans up
     std::string expected;
+    std::vector<std::string> orders = {}; // orders of the rule beyond those sameCalls keeps
 };
 
+// An operation's calls: the expected ones, the result last.
 void check(std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, c.calls());
+        std::string traced = c.calls();
+        EXPECT_TRUE(csxtest::sameCalls(c.expected, traced, c.orders));
+        EXPECT_TRUE(csxtest::resultLast(traced));
+    }
+}
+
+// A trampoline's calls, where the function called back makes the result.
+void checkTrampolines(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(csxtest::sameCalls(c.expected, c.calls(), c.orders));
     }
 }
 
@@ -196,22 +222,43 @@ TEST_F(Calls, Csstruct) {
     auto result = [](bool added) { return call("__retl", {L, added ? "1" : "0"}); };
     const std::string readText = call("__conRLockC", {"h2", ADDRESS, ADDRESS});
     const std::string unlockText = call("__conUnlockC", {"h2"});
+    // The orders a member's bytes need: the value read before the image is
+    // written; a string read-locked over its copy into the image, nLength
+    // read before the image grows.
+    const std::string imageWritten = call("__conUnlockC", {"h3"});
+    auto valueFirst = [&](const char* read) {
+        return seq({call(read, {"h2", ADDRESS}), imageWritten});
+    };
+    auto textCopied = [&](long grownTo) {
+        return std::vector<std::string>{
+            seq({readText, call("__conWLockC", {"h3", ADDRESS, ADDRESS}), imageWritten,
+                 unlockText}),
+            seq({call("__parnl", {L, "3"}), call("__conResizeC", {"h3", n(grownTo)})})};
+    };
     check({
-        {"numeric", csstruct(1, num, false),
+        {"numeric",
+         csstruct(1, num, false),
          seq({upTo, call("__conGetNL", {"h2", ADDRESS}), first(4, NUMERIC, 4, "0"), added,
-              result(true)})},
-        {"logical", csstruct(1, logical, false),
+              result(true)}),
+         {valueFirst("__conGetNL")}},
+        {"logical",
+         csstruct(1, logical, false),
          seq({upTo, call("__conGetL", {"h2", ADDRESS}), first(4, LOGICAL, 4, "0"), added,
-              result(true)})},
+              result(true)}),
+         {valueFirst("__conGetL")}},
         {"character: read-locked until recorded; nLength read", csstruct(1, text, false),
          seq({upTo, readText, call("__parnl", {L, "3"}), first(3, CHARACTER, 3, "0"), unlockText,
-              added, result(true)})},
+              added, result(true)}),
+         textCopied(3)},
         {"character, nLength 10", csstruct(1, text, false, &ten),
          seq({upTo, readText, call("__parnl", {L, "3"}), first(10, CHARACTER, 10, "0"), unlockText,
-              added, result(true)})},
-        {"numeric, nLength 10: not read", csstruct(1, num, false, &ten),
+              added, result(true)}),
+         textCopied(10)},
+        {"numeric, nLength 10: not read",
+         csstruct(1, num, false, &ten),
          seq({upTo, call("__conGetNL", {"h2", ADDRESS}), first(4, NUMERIC, 4, "0"), added,
-              result(true)})},
+              result(true)}),
+         {valueFirst("__conGetNL")}},
         {"numeric by reference: a locked value cell m1", csstruct(1, num, true),
          seq({upTo, call("__conGetNL", {"h2", ADDRESS}), call("__momAlloc", {"4"}, "m1"),
               call("__momLock", {"m1"}), first(4, NUMERIC | CELL, 4, "m1"), addedRef,
@@ -220,10 +267,12 @@ TEST_F(Calls, Csstruct) {
          seq({upTo, call("__conGetL", {"h2", ADDRESS}), call("__momAlloc", {"4"}, "m1"),
               call("__momLock", {"m1"}), first(4, LOGICAL | CELL, 4, "m1"), addedRef,
               result(true)})},
-        {"character by reference: a write-locked copy h5", csstruct(1, text, true),
+        {"character by reference: a write-locked copy h5",
+         csstruct(1, text, true),
          seq({upTo, readText, call("__conPutCL", {"0", ADDRESS, "3"}, "h5"),
               call("__conWLockC", {"h5", ADDRESS, ADDRESS}), first(4, CHARACTER | COPY, 4, "h5"),
-              unlockText, addedRef, result(true)})},
+              unlockText, addedRef, result(true)}),
+         {seq({readText, call("__conPutCL", {"0", ADDRESS, "3"}, "h5"), unlockText})}},
         {"second member: row 3", csstruct(2, num, false, nullptr, 1),
          seq({start, room("h1", "h4", 2), call("__conGetNL", {"h2", ADDRESS}),
               record("h1", "h3", "h4", 3, 8, NUMERIC, 4, "0"), added, result(true)})},
@@ -288,15 +337,14 @@ TEST_F(Calls, CsaccessAndCsextract) {
              readNumber("h1", "h3", 1, 2, true), readNumber("h1", "h3", 3, 1)});
     // Member 1 (row 2): its flags and length, nothing before it; member 2 is
     // the last row, whose flags are known: its length, the length before it.
-    const std::string member1 =
-        seq({full, readNumber("h1", "h3", 2, 1), readNumber("h1", "h3", 2, 2),
-             writeNumber("h1", "h3", 1, 2, 2)});
+    const std::string member1 = seq({full, readNumber("h1", "h3", 2, 1), readLength("h1", "h3", 2),
+                                     writeNumber("h1", "h3", 1, 2, 2)});
     auto member2 = [&](bool holder) {
-        return seq({full, readNumber("h1", "h3", 3, 2),
+        return seq({full, readLength("h1", "h3", 3),
                     holder ? seq({call("__conArrayGet", {"h1", "h3", "3", "3"}, "h3"),
                                   call("__conGetND", {"h3", ADDRESS})})
                            : "",
-                    readNumber("h1", "h3", 2, 2), writeNumber("h1", "h3", 1, 2, 1)});
+                    readLength("h1", "h3", 2), writeNumber("h1", "h3", 1, 2, 1)});
     };
     // Image unlocked and released, descriptor released; a number handed back
     // after the slot's release, a string from the slot itself.
@@ -306,6 +354,13 @@ TEST_F(Calls, CsaccessAndCsextract) {
     };
     const std::string string = seq({done, call("__conReturn", {L, "h3"}), release("h3")});
     const std::string nil = seq({done, release("h3"), call("__ret", {L})});
+    // A string member made while what it is copied from is read-locked: the
+    // image, or the copy h4 of a member by reference.
+    auto copiedUnder = [](const std::string& locked, const std::string& made) {
+        return std::vector<std::string>{
+            seq({call("__conRLockC", {locked, ADDRESS, ADDRESS}),
+                 call("__conPutCL", {"h3", ADDRESS, "3"}, made), call("__conUnlockC", {locked})})};
+    };
     check({
         {"member 1, numeric", csextract(num, false, 1),
          seq({image, member1, number("__retnl", 5)})},
@@ -314,7 +369,8 @@ TEST_F(Calls, CsaccessAndCsextract) {
         {"member 2, logical", csextract(logical, false, 2),
          seq({image, member2(false), number("__retl", 1)})},
         {"member 2, character: made in the slot", csextract(text, false, 2),
-         seq({image, member2(false), call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), string})},
+         seq({image, member2(false), call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), string}),
+         copiedUnder("h2", "h3")},
         {"member 2, numeric by reference: the cell given up", csextract(num, true, 2),
          seq({image, member2(true), call("__momUnlock", {"m1"}), call("__momFree", {"m1"}),
               number("__retnl", 7)})},
@@ -322,18 +378,21 @@ TEST_F(Calls, CsaccessAndCsextract) {
          csextract(text, true, 2),
          seq({image, member2(true), call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
               call("__conPutCL", {"h3", ADDRESS, "3"}, "h3"), call("__conUnlockC", {"h4"}),
-              call("__conUnlockC", {"h4"}), release("h4"), string})},
+              call("__conUnlockC", {"h4"}), release("h4"), string}),
+         copiedUnder("h4", "h3")},
         {"member 1 from cImage", csextract(num, false, 1, true),
          seq({imageGiven, member1, number("__retnl", 5)})},
         {"member 2, character not made: the counter put back",
          csextract(text, false, 2, false, true),
          seq({image, member2(false), call("__conPutCL", {"h3", ADDRESS, "3"}, "0"),
-              writeNumber("h1", "h3", 1, 2, 2), nil})},
+              writeNumber("h1", "h3", 1, 2, 2), nil}),
+         copiedUnder("h2", "0")},
         {"member 2, character by reference not made: the copy h4 kept write-locked",
          csextract(text, true, 2, false, true),
          seq({image, member2(true), call("__conRLockC", {"h4", ADDRESS, ADDRESS}),
               call("__conPutCL", {"h3", ADDRESS, "3"}, "0"), call("__conUnlockC", {"h4"}),
-              writeNumber("h1", "h3", 1, 2, 2), nil})},
+              writeNumber("h1", "h3", 1, 2, 2), nil}),
+         copiedUnder("h4", "0")},
     });
     check({
         {"CSEXTRACT of a descriptor not full",
@@ -542,7 +601,7 @@ class Callbacks : public Calls {
         *calls = tracedCall("CSCALLBACK", {val(name), val(code)}, &result);
         return result;
     }
-    static unsigned long select(const char* name, long code) {
+    static unsigned long callbackAddress(const char* name, long code) {
         std::string ignored;
         return static_cast<unsigned long>(
             cscallback(Value::str(name), Value::num(code), &ignored).nd());
@@ -553,25 +612,28 @@ class Callbacks : public Calls {
 
 TEST_F(Callbacks, Cscallback) {
     std::string calls;
-    // The name read into its buffer of 255 characters, then the code.
+    // The name read into its buffer of 255 characters, and the code.
     const std::string name =
         seq({call("__partype", {L, "1"}), call("__parc", {ADDRESS, "255", L, "1"}),
              call("__partype", {L, "2"}), call("__parnl", {L, "2"})});
+    auto expectCalls = [&](const std::string& expected) {
+        EXPECT_TRUE(csxtest::sameCalls(expected, calls));
+        EXPECT_TRUE(csxtest::resultLast(calls));
+    };
     Value got = cscallback(Value::str("CALLSFUNCTION"), Value::num(401), &calls);
-    EXPECT_EQ(seq({name, call("__retnd", {L, n(static_cast<long>(got.nd()))})}), calls);
+    expectCalls(seq({name, call("__retnd", {L, n(static_cast<long>(got.nd()))})}));
     cscallback(Value::str("CALLSFUNCTION"), Value::num(999), &calls);
-    EXPECT_EQ(seq({name, call("__retnl", {L, "0"})}), calls);
+    expectCalls(seq({name, call("__retnl", {L, "0"})}));
     cscallback(Value::num(5), Value::num(401), &calls);
-    EXPECT_EQ(seq({call("__partype", {L, "1"}), call("__partype", {L, "2"}),
-                   call("__parnl", {L, "2"}), call("__retnl", {L, "0"})}),
-              calls);
+    expectCalls(seq({call("__partype", {L, "1"}), call("__partype", {L, "2"}),
+                     call("__parnl", {L, "2"}), call("__retnl", {L, "0"})}));
 }
 
 TEST_F(Callbacks, Trampolines) {
     static const char abc[] = "abc";
-    // The result h1, then each argument as the next handle, in order; the
-    // call of the function with them; its own result in a list of its own;
-    // the result read; result and arguments released.
+    // The result h1, then each argument as the next handle; the call of the
+    // function with them; its own result in a list of its own; the result
+    // read after the call; result and arguments released.
     auto roundTrip = [](std::initializer_list<std::string> puts, const char* read) {
         std::string made = call("__conNew", {"0"}, "h1"), named = "\"CALLSFUNCTION\"", released;
         std::string handles;
@@ -590,11 +652,11 @@ TEST_F(Callbacks, Trampolines) {
     };
     auto real = [](long v) { return call("__conPutND", {"0", n(v)}); };
     auto integer = [](long v) { return call("__conPutNL", {"0", n(v)}); };
-    auto ulong1 = reinterpret_cast<Ulong1>(select("CALLSFUNCTION", 401));
-    auto ulong10 = reinterpret_cast<Ulong10>(select("CALLSFUNCTION", 410));
-    auto long4 = reinterpret_cast<Long4>(select("CALLSFUNCTION", 100));
-    auto short3 = reinterpret_cast<Short3>(select("CALLSFUNCTION", 200));
-    check({
+    auto ulong1 = reinterpret_cast<Ulong1>(callbackAddress("CALLSFUNCTION", 401));
+    auto ulong10 = reinterpret_cast<Ulong10>(callbackAddress("CALLSFUNCTION", 410));
+    auto long4 = reinterpret_cast<Long4>(callbackAddress("CALLSFUNCTION", 100));
+    auto short3 = reinterpret_cast<Short3>(callbackAddress("CALLSFUNCTION", 200));
+    checkTrampolines({
         {"CallbackUlong1", [&] { return xh::tracedCalls([&] { EXPECT_EQ(3u, ulong1(1)); }); },
          roundTrip({real(1)}, "__conGetND")},
         {"CallbackUlong10",
@@ -612,10 +674,11 @@ TEST_F(Callbacks, Trampolines) {
          roundTrip({integer(-5), integer(7), call("__conPutC", {"0", "\"abc\""})}, "__conGetNL")},
     });
     // A function that cannot be called: nothing read, everything released.
-    select("NOSUCHFUNCTION", 401);
-    EXPECT_EQ(seq({call("__conNew", {"0"}, "h1"), call("__conPutND", {"0", "1"}, "h2"),
-                   "__conCall(h1,\"NOSUCHFUNCTION\",1,h2)", release("h1"), release("h2")}),
-              xh::tracedCalls([&] { EXPECT_EQ(0u, ulong1(1)); }));
+    callbackAddress("NOSUCHFUNCTION", 401);
+    EXPECT_TRUE(csxtest::sameCalls(
+        seq({call("__conNew", {"0"}, "h1"), call("__conPutND", {"0", "1"}, "h2"),
+             "__conCall(h1,\"NOSUCHFUNCTION\",1,h2)", release("h1"), release("h2")}),
+        xh::tracedCalls([&] { EXPECT_EQ(0u, ulong1(1)); })));
     // No current callback name: no call at all.
     std::string calls;
     cscallback(Value::str(""), Value::num(401), &calls);

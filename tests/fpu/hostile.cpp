@@ -71,22 +71,31 @@ std::string where(DWORD address) {
     return text;
 }
 
-// Notes the trap with the instruction that raised it (the x87 error offset)
-// and clears the flags, so the waiting instruction that took the trap runs on.
+// Notes the trap with the instruction that raised it and clears the flags,
+// so the waiting instruction that took an x87 trap runs on. An SSE
+// exception is a fault in the instruction itself, which runs again: its
+// exceptions are masked in MXCSR first, which shows afterwards.
 LONG CALLBACK noteTrap(EXCEPTION_POINTERS* e) {
     DWORD code = e->ExceptionRecord->ExceptionCode;
     if (!armed || !floatingPointTrap(code))
         return EXCEPTION_CONTINUE_SEARCH;
     CONTEXT* c = e->ContextRecord;
-    char text[64];
-    std::snprintf(text, sizeof text, "0x%08lx at ", static_cast<unsigned long>(code));
-    if (noted && noted->size() < 8)
-        noted->push_back(text + where(c->FloatSave.ErrorOffset));
-    c->FloatSave.StatusWord &= ~0x80FFul;
     // The FXSAVE image, which Wine restores as well: status word at 2, MXCSR at 24.
     auto* fx = reinterpret_cast<unsigned char*>(c->ExtendedRegisters);
+    auto* mxcsr = reinterpret_cast<unsigned long*>(fx + 24);
+    bool sse = (*mxcsr & 0x3F & ~(*mxcsr >> 7)) != 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%08lx%s at ", static_cast<unsigned long>(code),
+                  sse ? " (SSE)" : "");
+    DWORD at = sse ? reinterpret_cast<DWORD>(e->ExceptionRecord->ExceptionAddress)
+                   : c->FloatSave.ErrorOffset;
+    if (noted && noted->size() < 8)
+        noted->push_back(text + where(at));
+    c->FloatSave.StatusWord &= ~0x80FFul;
     *reinterpret_cast<unsigned short*>(fx + 2) &= 0x7F00;
-    *reinterpret_cast<unsigned long*>(fx + 24) &= ~0x3Ful;
+    if (sse)
+        *mxcsr |= 0x1F80ul;
+    *mxcsr &= ~0x3Ful;
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -97,30 +106,48 @@ struct Environment {
 
 const unsigned short STACK_TOP = 0x3800;
 
+// At most limit of the lines, then how many there were.
+std::string listed(const std::vector<std::string>& lines, size_t limit) {
+    std::string report;
+    for (size_t i = 0; i < lines.size() && i < limit; ++i)
+        report += lines[i] + "\n";
+    if (lines.size() > limit)
+        report += "... " + std::to_string(lines.size()) + " findings in all\n";
+    return report;
+}
+
 } // namespace
 
 Outcome runIn(unsigned short control, const std::function<void()>& body) {
+    unsigned long mxcsr = 0;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    return runIn(control, mxcsr, body);
+}
+
+Outcome runIn(unsigned short control, unsigned long mxcsr, const std::function<void()>& body) {
     static PVOID handler = AddVectoredExceptionHandler(1, noteTrap);
     (void)handler;
     Outcome o{};
     unsigned short saved = 0, status = 0;
+    unsigned long savedMxcsr = 0;
     Environment env{};
-    __asm__ volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(saved), "=m"(o.mxcsrBefore) : : "memory");
+    __asm__ volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(saved), "=m"(savedMxcsr) : : "memory");
     __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
     o.topBefore = status & STACK_TOP;
+    o.mxcsrBefore = mxcsr & ~0x3Ful;
     noted = &o.traps;
     armed = true;
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control) : "memory");
+    __asm__ volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1"
+                     :
+                     : "m"(control), "m"(o.mxcsrBefore)
+                     : "memory");
     body();
     // fnstenv waits for nothing and masks every exception: the state is read
     // as body left it, and no pending exception strikes here.
     __asm__ volatile("fnstenv %0\n\tstmxcsr %1" : "=m"(env), "=m"(o.mxcsrAfter) : : "memory");
     armed = false;
     noted = nullptr;
-    __asm__ volatile("fninit\n\tfldcw %0\n\tldmxcsr %1"
-                     :
-                     : "m"(saved), "m"(o.mxcsrBefore)
-                     : "memory");
+    __asm__ volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(saved), "m"(savedMxcsr) : "memory");
     o.control = env.control;
     o.status = env.status;
     o.tags = env.tags;
@@ -161,33 +188,62 @@ xh::Value realOfBits(std::uint64_t bits) {
         put(0, static_cast<unsigned long>(bits), static_cast<unsigned long>(bits >> 32)));
 }
 
-std::string compareUnderHostileStates(const std::vector<Check>& checks, size_t limit) {
+const std::vector<SseState> unmaskedSseStates = {
+    {0x1F00, "SSE invalid operation unmasked"},
+    {0x0F80, "SSE precision unmasked"},
+    {0x0000, "every SSE exception unmasked"},
+};
+
+namespace {
+
+// One floating-point state a check runs under.
+struct Setting {
+    unsigned short control;
+    unsigned long mxcsr;
+    std::string name;
+};
+
+// Each check under the defaults and then under every setting: one line per
+// difference from the default run and per disturbance.
+std::string compareUnder(const std::vector<Check>& checks, const std::vector<Setting>& settings,
+                         size_t limit) {
     std::vector<std::string> lines;
     for (const Check& check : checks) {
         std::string expected;
         std::function<std::string()> run = check.prepare();
-        Outcome o = runIn(DEFAULT_CONTROL, [&] { expected = run(); });
+        Outcome o = runIn(DEFAULT_CONTROL, DEFAULT_MXCSR, [&] { expected = run(); });
         std::string d = disturbance(DEFAULT_CONTROL, o);
         if (!d.empty())
-            lines.push_back(check.name + " under the default control word: " + d);
-        for (const State& state : hostileStates) {
+            lines.push_back(check.name + " under the default control word and MXCSR: " + d);
+        for (const Setting& setting : settings) {
             std::string got;
             run = check.prepare();
-            o = runIn(state.control, [&] { got = run(); });
-            std::string prefix = check.name + " under " + state.name + ": ";
+            o = runIn(setting.control, setting.mxcsr, [&] { got = run(); });
+            std::string prefix = check.name + " under " + setting.name + ": ";
             if (got != expected)
                 lines.push_back(prefix + "gave " + got + ", not " + expected);
-            d = disturbance(state.control, o);
+            d = disturbance(setting.control, o);
             if (!d.empty())
                 lines.push_back(prefix + d);
         }
     }
-    std::string report;
-    for (size_t i = 0; i < lines.size() && i < limit; ++i)
-        report += lines[i] + "\n";
-    if (lines.size() > limit)
-        report += "... " + std::to_string(lines.size()) + " findings in all\n";
-    return report;
+    return listed(lines, limit);
+}
+
+} // namespace
+
+std::string compareUnderHostileStates(const std::vector<Check>& checks, size_t limit) {
+    std::vector<Setting> settings;
+    for (const State& state : hostileStates)
+        settings.push_back({state.control, DEFAULT_MXCSR, state.name});
+    return compareUnder(checks, settings, limit);
+}
+
+std::string compareUnderUnmaskedSse(const std::vector<Check>& checks, size_t limit) {
+    std::vector<Setting> settings;
+    for (const SseState& state : unmaskedSseStates)
+        settings.push_back({DEFAULT_CONTROL, state.mxcsr, state.name});
+    return compareUnder(checks, settings, limit);
 }
 
 } // namespace fputest

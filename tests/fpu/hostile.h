@@ -24,6 +24,16 @@ struct State {
 // unmasked alone; all unmasked together.
 extern const std::vector<State> hostileStates;
 
+// MXCSR as a Windows thread starts: every SSE exception masked, no flag set.
+const unsigned long DEFAULT_MXCSR = 0x1F80;
+
+struct SseState {
+    unsigned long mxcsr;
+    const char* name;
+};
+// SSE exceptions unmasked: invalid operation, precision, all of them.
+extern const std::vector<SseState> unmaskedSseStates;
+
 // What body left behind, read right after it with fnstenv and stmxcsr.
 struct Outcome {
     unsigned short control;
@@ -39,6 +49,9 @@ struct Outcome {
 // clear. A floating-point trap inside is caught, noted, its flags cleared
 // and body resumed. The caller's x87 and SSE state is back when it returns.
 Outcome runIn(unsigned short control, const std::function<void()>& body);
+// The same with MXCSR set to mxcsr as well (its flags clear); the caller's
+// MXCSR is back when it returns.
+Outcome runIn(unsigned short control, unsigned long mxcsr, const std::function<void()>& body);
 
 // "" when body kept the control word, raised nothing (no trap, no flag),
 // left the register stack empty and MXCSR as it was; else what it did.
@@ -67,6 +80,10 @@ struct Check {
 // state. Gives one line per difference from the default run and per
 // disturbance, at most limit of them and then a count.
 std::string compareUnderHostileStates(const std::vector<Check>& checks, size_t limit = 25);
+
+// The same under every state of unmaskedSseStates (the x87 control word the
+// default), against the run under the default control word and MXCSR.
+std::string compareUnderUnmaskedSse(const std::vector<Check>& checks, size_t limit = 25);
 
 } // namespace fputest
 

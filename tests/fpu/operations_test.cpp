@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/callbacks.h"
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 #include "support/structs.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using csxtest::Arg;
 using csxtest::num;
-using csxtest::Prepared;
+using csxtest::PreparedCall;
 using csxtest::str;
 using csxtest::val;
 using fputest::Check;
@@ -22,7 +23,7 @@ using fputest::Check;
 class Operations : public csxtest::LibraryTest {};
 
 // Each step's result as text, joined: what a run of the steps gave.
-std::string transcript(std::vector<std::unique_ptr<Prepared>>& steps) {
+std::string transcript(std::vector<std::unique_ptr<PreparedCall>>& steps) {
     std::string text;
     for (auto& step : steps)
         text += (text.empty() ? "" : " ") + step->run().text();
@@ -44,12 +45,12 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
                     *descriptor = csxtest::init(members);
                 if (arrange)
                     arrange(*descriptor);
-                auto prepared = std::make_shared<std::vector<std::unique_ptr<Prepared>>>();
+                auto prepared = std::make_shared<std::vector<std::unique_ptr<PreparedCall>>>();
                 for (const Step& s : list) {
                     std::vector<Arg> args = s.args;
                     if (members)
                         args.insert(args.begin(), val(*descriptor));
-                    prepared->push_back(std::make_unique<Prepared>(s.operation, args));
+                    prepared->push_back(std::make_unique<PreparedCall>(s.operation, args));
                 }
                 return [descriptor, prepared] { return transcript(*prepared); };
             }};
@@ -60,7 +61,7 @@ const char text[] = "text at an address";
 } // namespace
 
 TEST_F(Operations, SpecialNumbersUnderHostileStates) {
-    csxtest::select("F", 100); // binds CSCALLBACK as a program does
+    csxtest::callbackAddress("F", 100); // binds CSCALLBACK as a program does
     unsigned long pointers[] = {0x11, 0x80000000ul, 0xFFFFFFFFul, 0};
     long visits = 0;
     csxtest::Block block([&](XppParamList list) {
@@ -89,7 +90,7 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
         checks.push_back(
             steps("CSEVALPTRARRAY(s, " + n + ", b)",
                   {{"CSEVALPTRARRAY",
-                    {str(csxtest::le32(csxtest::at(pointers))), v, val(block.value)}}}));
+                    {str(csxtest::le32(csxtest::addressNumber(pointers))), v, val(block.value)}}}));
         checks.push_back(steps("CSINIT(" + n + ")", {{"CSINIT", {v}}}));
         checks.push_back(steps("CSCALLBACK(\"F\", " + n + ")", {{"CSCALLBACK", {str("F"), v}}}));
         checks.push_back(steps("CSSTRUCT(a, " + n + ")",
@@ -111,4 +112,60 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
     }
     EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
     EXPECT_LT(0, visits);
+}
+
+// A runtime built for SSE converts with cvttsd2si under its caller's MXCSR,
+// which raises for NaN, out of range or a fraction when the caller unmasked
+// that. Every operation that asks the runtime for a 32-bit number gives the
+// same results under an MXCSR with exceptions unmasked as under the default,
+// raises nothing and leaves MXCSR as it was, flags included.
+TEST_F(Operations, RuntimeConversionsUnderUnmaskedSse) {
+    csxtest::callbackAddress("F", 100);
+    std::vector<xh::Value> numbers;
+    std::vector<std::string> names;
+    for (const fputest::Number& n : fputest::specialNumbers) {
+        numbers.push_back(fputest::realOfBits(n.bits));
+        names.push_back(n.name);
+    }
+    for (double d : {3.9, -0.5, 1e10, 2147483648.0}) {
+        numbers.push_back(xh::Value::real(d));
+        names.push_back(std::to_string(d));
+    }
+    std::vector<Check> checks;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const std::string& n = names[i];
+        Arg v = val(numbers[i]);
+        const xh::Value* number = &numbers[i];
+        checks.push_back(steps("CSINIT(" + n + ")", {{"CSINIT", {v}}}));
+        checks.push_back(steps("LOGICOF(" + n + ")", {{"LOGICOF", {v}}}));
+        checks.push_back(steps("CSCALLBACK(\"F\", " + n + ")", {{"CSCALLBACK", {str("F"), v}}}));
+        checks.push_back(steps("CSSTRUCT(a, " + n + ")",
+                               {{"CSSTRUCT", {v}}, {"CSACCESS", {}}, {"CSEXTRACT", {}}}, 1));
+        checks.push_back(steps("CSSTRUCT(a, @" + n + ")",
+                               {{"CSSTRUCT", {csxtest::ref(numbers[i])}}, {"CSEXTRACT", {}}}, 1));
+        checks.push_back(steps("CSSTRUCT(a, \"abc\", " + n + ")",
+                               {{"CSSTRUCT", {str("abc"), v}}, {"CSACCESS", {}}}, 1));
+        // A program may write anything into the row counter or a row's flags.
+        for (int element : {1, 2}) {
+            unsigned long row = element == 2 ? 1 : 2;
+            std::string what = element == 2 ? "row counter " : "flags ";
+            checks.push_back(steps("CSSTRUCT and CSEXTRACT with " + what + n,
+                                   {{"CSSTRUCT", {num(5)}}, {"CSEXTRACT", {}}}, 1,
+                                   [number, row, element](const xh::Value& descriptor) {
+                                       __conArrayPut(descriptor.handle(), number->handle(), row,
+                                                     element, 0);
+                                   }));
+        }
+    }
+    xhSetSseConversions(1);
+    // The stand-in itself raises, called directly: the checks mean something.
+    xh::Value nan = fputest::realOfBits(0x7FF8000000000000ull);
+    fputest::Outcome direct = fputest::runIn(fputest::DEFAULT_CONTROL, 0x1F00, [&] {
+        long n = 0;
+        __conGetNL(nan.handle(), &n);
+    });
+    EXPECT_FALSE(direct.traps.empty()) << "__conGetNL(NaN) raised nothing in the SSE mode";
+    std::string found = fputest::compareUnderUnmaskedSse(checks, 400);
+    xhSetSseConversions(0);
+    EXPECT_EQ("", found);
 }

@@ -7,6 +7,7 @@
 #include "hostile.h"
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/native.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using fputest::Check;
 
 class Trampolines : public csxtest::RuntimeTest {
-  protected:
+  public:
     // What the function received, as text, and the value it hands back.
     std::string received;
     const xh::Value* answer = nullptr;
@@ -42,9 +43,8 @@ std::vector<unsigned long> arguments(long code) {
     return slots;
 }
 
-} // namespace
-
-TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
+// Every kind of special number and a few ordinary ones, as the function's result.
+std::vector<std::pair<std::string, xh::Value>> specialAnswers() {
     std::vector<std::pair<std::string, xh::Value>> answers;
     for (const fputest::Number& n : fputest::specialNumbers)
         answers.emplace_back(n.name, fputest::realOfBits(n.bits));
@@ -55,26 +55,52 @@ TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
     answers.emplace_back("integer -7", xh::Value::num(-7));
     answers.emplace_back("a string", xh::Value::str("12"));
     answers.emplace_back("NIL", xh::Value());
+    return answers;
+}
 
+using Answers = std::vector<std::pair<std::string, xh::Value>>;
+
+// One check per signature code and answer: the value handed to C, the bytes
+// the trampoline removed and the arguments the function got.
+std::vector<Check> answerChecks(Trampolines* t, const Answers& answers) {
     std::vector<Check> checks;
     for (const csxtest::Signature& s : csxtest::signatures) {
         for (const auto& a : answers) {
             long code = s.code;
             const xh::Value* value = &a.second;
             checks.push_back(
-                {"code " + std::to_string(code) + " answered " + a.first, [this, code, value] {
-                     unsigned long address = csxtest::select("FPUANSWER", code);
-                     return [this, code, value, address] {
-                         answer = value;
-                         received.clear();
+                {"code " + std::to_string(code) + " answered " + a.first, [t, code, value] {
+                     unsigned long address = csxtest::callbackAddress("FPUANSWER", code);
+                     return [t, code, value, address] {
+                         t->answer = value;
+                         t->received.clear();
                          csxtest::NativeResult r = csxtest::callNative(
                              address, arguments(code), csxtest::currentControlWord());
                          unsigned long got = code == 200 ? r.eax & 0xFFFF : r.eax;
                          return std::to_string(got) + ", " + std::to_string(r.removed) +
-                                " bytes removed, got" + received;
+                                " bytes removed, got" + t->received;
                      };
                  }});
         }
     }
-    EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
+    return checks;
+}
+
+} // namespace
+
+TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
+    Answers answers = specialAnswers();
+    EXPECT_EQ("", fputest::compareUnderHostileStates(answerChecks(this, answers), 400));
+}
+
+// The same answers under an MXCSR with exceptions unmasked, the runtime
+// converting with SSE as a runtime built for it does: codes 100 and 200 ask
+// the runtime for their result as a 32-bit number.
+TEST_F(Trampolines, SpecialResultsUnderUnmaskedSse) {
+    Answers answers = specialAnswers();
+    std::vector<Check> checks = answerChecks(this, answers);
+    xhSetSseConversions(1);
+    std::string found = fputest::compareUnderUnmaskedSse(checks, 400);
+    xhSetSseConversions(0);
+    EXPECT_EQ("", found);
 }

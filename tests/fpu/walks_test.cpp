@@ -10,13 +10,14 @@
 #include "hostile.h"
 #include "support/bytes.h"
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 
 namespace {
 
 using csxtest::Arg;
 using csxtest::num;
-using csxtest::Prepared;
+using csxtest::PreparedCall;
 using csxtest::real;
 using csxtest::str;
 using fputest::Check;
@@ -79,7 +80,7 @@ struct Walk {
           }) {}
     std::vector<unsigned long> seen;
     csxtest::Block block;
-    std::unique_ptr<Prepared> call;
+    std::unique_ptr<PreparedCall> call;
 };
 
 // CSEVALPTRARRAY over the elements, laid out afresh at array for each run.
@@ -89,9 +90,10 @@ Check walk(std::string name, unsigned char* array, std::vector<unsigned long> el
                 laid.push_back(0);
                 std::memcpy(array, laid.data(), laid.size() * 4);
                 auto w = std::make_shared<Walk>(array, elements.size());
-                w->call = std::make_unique<Prepared>(
-                    "CSEVALPTRARRAY", std::vector<Arg>{str(csxtest::le32(csxtest::at(array))),
-                                                       num(1), csxtest::val(w->block.value)});
+                w->call = std::make_unique<PreparedCall>(
+                    "CSEVALPTRARRAY",
+                    std::vector<Arg>{str(csxtest::le32(csxtest::addressNumber(array))), num(1),
+                                     csxtest::val(w->block.value)});
                 return [w] {
                     std::string result = w->call->run().text();
                     return result + " " + seenText(w->seen);
@@ -101,7 +103,7 @@ Check walk(std::string name, unsigned char* array, std::vector<unsigned long> el
 
 Check call(std::string name, const char* operation, std::vector<Arg> args) {
     return {name, [operation, args] {
-                auto prepared = std::make_shared<Prepared>(operation, args);
+                auto prepared = std::make_shared<PreparedCall>(operation, args);
                 return [prepared] { return prepared->run().text(); };
             }};
 }
@@ -131,7 +133,7 @@ TEST_F(Walks, PointerArraysHighInMemoryUnderHostileStates) {
     Region top(topDown(count * 4 + 4));
     ASSERT_NE(nullptr, top.base);
     // Where the walk's address once lost its last bits to a 24-bit add.
-    ASSERT_GE(csxtest::at(top.base), 0x04000000ul);
+    ASSERT_GE(csxtest::addressNumber(top.base), 0x04000000ul);
     Region high(above2GB(4096));
 
     std::vector<Check> checks = {
@@ -142,8 +144,9 @@ TEST_F(Walks, PointerArraysHighInMemoryUnderHostileStates) {
     if (high.base) {
         unsigned char* h = high.base;
         std::memcpy(h + 2048, "HIGH", 5);
-        std::memcpy(h + 2056, csxtest::le32(csxtest::at(h + 2048)).data(), 4);
-        unsigned long text = csxtest::at(h + 2048), pointer = csxtest::at(h + 2056);
+        std::memcpy(h + 2056, csxtest::le32(csxtest::addressNumber(h + 2048)).data(), 4);
+        unsigned long text = csxtest::addressNumber(h + 2048),
+                      pointer = csxtest::addressNumber(h + 2056);
         checks.push_back(walk("a short array above 2 GB", h, few));
         checks.push_back(walk("elements of 2^31 and more above 2 GB", h, highElements));
         for (const auto& form : forms(text)) {

@@ -20,7 +20,7 @@ XhRegistration registration(int index) {
 }
 
 bool callable(const char* name) {
-    csxtest::Prepared call(name, {});
+    csxtest::PreparedCall call(name, {});
     call.call();
     return call.status() == 0;
 }

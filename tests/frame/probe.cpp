@@ -10,7 +10,7 @@ extern "C" __declspec(dllexport) char* __cdecl csxProbeBuffer() {
 }
 
 extern "C" __declspec(dllexport) unsigned long __cdecl csxProbeBufferSize() {
-    return csx::threadBufferSize();
+    return csx::THREAD_BUFFER_SIZE;
 }
 
 extern "C" __declspec(dllexport) BOOL __cdecl csxProbeEntry(DWORD reason) {

@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/calls.h"
 #include "support/fpu.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -94,8 +95,8 @@ TEST_F(Pointers, ExPointerReadsUnsigned32BitsLowByteFirst) {
         EXPECT_EQ(c.expected, got.nd()) << "at " << c.position;
     }
     // The member at offset k of an image is read at position k + 1.
-    std::string member = std::string("\x00\x00\x00", 3) + le32(at(words));
-    EXPECT_EQ(at(words), run("CSEXPOINTER", {str(member), num(4)}).nd());
+    std::string member = std::string("\x00\x00\x00", 3) + le32(addressNumber(words));
+    EXPECT_EQ(addressNumber(words), run("CSEXPOINTER", {str(member), num(4)}).nd());
 }
 
 // Near the end of the buffer BIN2U gets the shorter text SUBSTR gives.
@@ -114,9 +115,12 @@ TEST_F(Pointers, DereferenceReadsValueAtAddress) {
         Arg address;
         double expected;
     } cases[] = {
-        {address(words), 16},        {address(words + 4), 4294967295.0},
-        {address(words + 8), 513},   {address(words + 12), 305419896},
-        {real(at(words) + 0.9), 16}, {address(words + 1), 4278190080.0},
+        {address(words), 16},
+        {address(words + 4), 4294967295.0},
+        {address(words + 8), 513},
+        {address(words + 12), 305419896},
+        {real(addressNumber(words) + 0.9), 16},
+        {address(words + 1), 4278190080.0},
     };
     for (const auto& c : cases) {
         xh::Value got = run("CSDEREFERENCE", {c.address});
@@ -129,7 +133,8 @@ TEST_F(Pointers, DereferenceReadsValueAtAddress) {
 // address give what BIN2U makes of "" and of NIL.
 TEST_F(Pointers, DereferenceIsExPointerOfStringOf) {
     const std::vector<Arg> addresses = {
-        address(words), address(words + 4), real(at(words + 8) + 0.5), num(0), real(0.5), nil(),
+        address(words), address(words + 4), real(addressNumber(words + 8) + 0.5),
+        num(0),         real(0.5),          nil(),
     };
     for (const Arg& a : addresses) {
         xh::Value bytes = run("STRINGOF", {a, num(4)});
@@ -141,10 +146,11 @@ TEST_F(Pointers, DereferenceIsExPointerOfStringOf) {
 
 TEST_F(Pointers, EvalPtrArrayVisitsElementsInOrder) {
     static const char* const names[] = {"one", "two", "three"};
-    unsigned long array[] = {at(names[0]), at(names[1]), at(names[2]), 0};
+    unsigned long array[] = {addressNumber(names[0]), addressNumber(names[1]),
+                             addressNumber(names[2]), 0};
     // The array's address sits unaligned at position 6; the block's .F.
     // results do not shorten the walk.
-    std::string image = std::string("HEAD\x00", 5) + le32(at(array));
+    std::string image = std::string("HEAD\x00", 5) + le32(addressNumber(array));
 
     Recorder recorder;
     xh::Value count = run("CSEVALPTRARRAY", {str(image), num(6), val(recorder.block.value)});
@@ -155,8 +161,8 @@ TEST_F(Pointers, EvalPtrArrayVisitsElementsInOrder) {
 
 // No array, or an empty one: 0, and the third argument is never looked at.
 TEST_F(Pointers, EvalPtrArrayWithoutElementsEvaluatesNothing) {
-    unsigned long empty[] = {0, at(words)};
-    const std::string images[] = {le32(0) + le32(at(words)), le32(at(empty))};
+    unsigned long empty[] = {0, addressNumber(words)};
+    const std::string images[] = {le32(0) + le32(addressNumber(words)), le32(addressNumber(empty))};
     Recorder recorder;
     const std::vector<Arg> blocks = {val(recorder.block.value), nil(), str("no block"), num(7)};
     for (const std::string& image : images) {
@@ -193,8 +199,9 @@ TEST_F(Pointers, FailedRuntimeCallEndsTheOperation) {
 // EVAL of something that is no block fails for the first element; the walk
 // stops there rather than raising the same error for every element.
 TEST_F(Pointers, EvalPtrArrayStopsWhenEvalFails) {
-    unsigned long array[] = {at(words), at(words + 4), at(words + 8), 0};
-    std::string image = le32(at(array));
+    unsigned long array[] = {addressNumber(words), addressNumber(words + 4),
+                             addressNumber(words + 8), 0};
+    std::string image = le32(addressNumber(array));
     for (const Arg& notBlock : {nil(), str("no block"), num(7)}) {
         long before = errors();
         EXPECT_EQ("1", run("CSEVALPTRARRAY", {str(image), num(1), notBlock}).text())
@@ -203,20 +210,66 @@ TEST_F(Pointers, EvalPtrArrayStopsWhenEvalFails) {
     }
 }
 
+// BIN2U is the runtime's: when it gives something that is not a number for
+// the array's address or for an element, the walk ends there. The elements
+// before it are counted and handed to the block; nothing after is read.
+TEST_F(Pointers, EvalPtrArrayEndsWhereBin2uGivesNoNumber) {
+    unsigned long array[] = {addressNumber(words), addressNumber(words + 4), addressNumber(words + 8), 0};
+    std::string image = le32(addressNumber(array));
+    struct {
+        const char* what;
+        int answered; // BIN2U calls answered with the number before it fails
+        bool nil;     // NIL, else a string
+        const char* count;
+    } cases[] = {
+        {"the array's address a string", 0, false, "0"},
+        {"the array's address NIL", 0, true, "0"},
+        {"the first element a string", 1, false, "0"},
+        {"the third element NIL", 3, true, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        xh::Function bin2u("BIN2U", [&](XppParamList list) {
+            if (++calls > c.answered) {
+                if (c.nil)
+                    __ret(list);
+                else
+                    __conReturn(list, xh::Value::str("1234").handle());
+                return;
+            }
+            unsigned long value = 0;
+            char bytes[5] = {};
+            __parc(bytes, 4, list, 1);
+            std::memcpy(&value, bytes, 4);
+            __retnd(list, static_cast<double>(value));
+        });
+        Recorder recorder;
+        EXPECT_EQ(c.count,
+                  run("CSEVALPTRARRAY", {str(image), num(1), val(recorder.block.value)}).text());
+        std::vector<double> seen(array, array + std::stoi(c.count));
+        EXPECT_EQ(seen, recorder.values);
+        EXPECT_EQ(c.answered + 1, calls) << "nothing read after the element BIN2U failed";
+    }
+}
+
 // Element k + 1 is read only after the block has seen element k, so a block
 // that rewrites the array ahead of the walk changes where it ends.
 TEST_F(Pointers, EvalPtrArrayReadsEachElementAfterBlockSawThePrevious) {
-    unsigned long array[] = {at(words), at(words + 4), at(words + 8), 0, 0};
-    std::string image = le32(at(array));
+    unsigned long array[] = {addressNumber(words), addressNumber(words + 4),
+                             addressNumber(words + 8), 0, 0};
+    std::string image = le32(addressNumber(array));
     std::vector<double> seen;
     Block rewrite([&](XppParamList list) {
         seen.push_back(__parnd(list, 1));
         if (seen.size() == 3)
-            array[3] = at(words + 12);
+            array[3] = addressNumber(words + 12);
         __ret(list);
     });
     EXPECT_EQ("4", run("CSEVALPTRARRAY", {str(image), num(1), val(rewrite.value)}).text());
-    EXPECT_EQ(numbers({at(words), at(words + 4), at(words + 8), at(words + 12)}), seen);
+    EXPECT_EQ(numbers({addressNumber(words), addressNumber(words + 4), addressNumber(words + 8),
+                       addressNumber(words + 12)}),
+              seen);
 
     seen.clear();
     Block cut([&](XppParamList list) {
@@ -225,7 +278,7 @@ TEST_F(Pointers, EvalPtrArrayReadsEachElementAfterBlockSawThePrevious) {
         __retl(list, 1);
     });
     EXPECT_EQ("1", run("CSEVALPTRARRAY", {str(image), num(1), val(cut.value)}).text());
-    EXPECT_EQ(numbers({at(words)}), seen);
+    EXPECT_EQ(numbers({addressNumber(words)}), seen);
 }
 
 namespace {
@@ -268,7 +321,7 @@ TEST_F(Pointers, EvalPtrArrayBlockMayWalkAgain) {
         counts.push_back(run("CSEVALPTRARRAY", {val(image), num(5), val(child.value)}).text());
         __ret(list);
     });
-    std::string image = le32(at(roots));
+    std::string image = le32(addressNumber(roots));
     EXPECT_EQ("2", run("CSEVALPTRARRAY", {str(image), num(1), val(parent.value)}).text());
     EXPECT_EQ((std::vector<std::string>{"first", "a", "b", "second", "c"}), visited);
     EXPECT_EQ((std::vector<std::string>{"2", "1"}), counts);
@@ -296,7 +349,7 @@ TEST_F(Pointers, AddressesAbove2GB) {
     unsigned char* page = highPage();
     if (!page)
         GTEST_SKIP() << "no memory above 2 GB in this process";
-    unsigned long base = at(page);
+    unsigned long base = addressNumber(page);
     ASSERT_GE(base, 0x80000000ul);
     std::memcpy(page, "HIGH", 5);
     std::memcpy(page + 64, "first", 6);
@@ -325,14 +378,16 @@ TEST_F(Pointers, AddressesAbove2GB) {
 // The pointer functions truncate addresses on the caller's x87 state too.
 TEST_F(Pointers, KeepCallerControlWordAndRaiseNothing) {
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
-    unsigned long array[] = {at(words), at(words + 4), 0};
+    unsigned long array[] = {addressNumber(words), addressNumber(words + 4), 0};
     Recorder recorder;
     expectResultsUnderCallerControlWords({
         {"CSEXVALUE", {str("ABCDEF"), real(2.5), real(3.5)}, R"("BCD")"},
         {"CSEXPOINTER", {str(le32(0xFFFFFFFF)), num(1)}, "4294967295.0"},
-        {"CSDEREFERENCE", {real(at(words) + 0.9)}, "16"},
+        {"CSDEREFERENCE", {real(addressNumber(words) + 0.9)}, "16"},
         {"CSDEREFERENCE", {real(notANumber)}, "0"},
-        {"CSEVALPTRARRAY", {str(le32(at(array))), num(1), val(recorder.block.value)}, "2"},
+        {"CSEVALPTRARRAY",
+         {str(le32(addressNumber(array))), num(1), val(recorder.block.value)},
+         "2"},
     });
     EXPECT_EQ(3 * 2u, recorder.values.size());
 }

@@ -4,6 +4,7 @@
 
 #include "support/calls.h"
 #include "support/fpu.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -12,7 +13,7 @@ using namespace csxtest;
 
 const double TWO_63 = 9223372036854775808.0;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-const double INFINITE = std::numeric_limits<double>::infinity();
+const double POSITIVE_INFINITY = std::numeric_limits<double>::infinity();
 
 // A, B, zero, C, D, and a zero after them so that reading "up to the zero
 // byte" never depends on what follows the five bytes.
@@ -51,7 +52,7 @@ TEST_F(Readers, StringOfZeroOrNonNumericAddress) {
         {"STRINGOF", {real(-TWO_63), num(4)}, R"("")"},
         {"STRINGOF", {real(4294967296.0)}, R"("")"},
         {"STRINGOF", {real(NOT_A_NUMBER)}, R"("")"},
-        {"STRINGOF", {real(INFINITE), num(4)}, R"("")"},
+        {"STRINGOF", {real(POSITIVE_INFINITY), num(4)}, R"("")"},
         {"STRINGOF", {}, "NIL"},
         {"STRINGOF", {nil(), num(4)}, "NIL"},
         {"STRINGOF", {str("1234")}, "NIL"},
@@ -72,7 +73,7 @@ TEST_F(Readers, ByteOfAndWordOfKeepLowBits) {
         {"BYTEOF", {real(TWO_63)}, "0"},
         {"BYTEOF", {real(-TWO_63)}, "0"},
         {"BYTEOF", {real(NOT_A_NUMBER)}, "0"},
-        {"BYTEOF", {real(INFINITE)}, "0"},
+        {"BYTEOF", {real(POSITIVE_INFINITY)}, "0"},
         {"WORDOF", {num(65536)}, "0"},
         {"WORDOF", {num(-2)}, "65534"},
         {"WORDOF", {real(-1.9)}, "65535"},
@@ -80,7 +81,7 @@ TEST_F(Readers, ByteOfAndWordOfKeepLowBits) {
         {"WORDOF", {num(0x12345678)}, "22136"},
         {"WORDOF", {real(4294967295.0)}, "65535"},
         {"WORDOF", {real(TWO_63)}, "0"},
-        {"WORDOF", {real(-INFINITE)}, "0"},
+        {"WORDOF", {real(-POSITIVE_INFINITY)}, "0"},
         {"WORDOF", {real(NOT_A_NUMBER)}, "0"},
     });
 }
@@ -121,7 +122,7 @@ TEST_F(Readers, KeepCallerControlWordAndRaiseNothing) {
         {"STRINGOF", {real(-TWO_63)}, R"("")"},
         {"BYTEOF", {real(255.9)}, "255"},
         {"BYTEOF", {real(NOT_A_NUMBER)}, "0"},
-        {"BYTEOF", {real(INFINITE)}, "0"},
+        {"BYTEOF", {real(POSITIVE_INFINITY)}, "0"},
         {"WORDOF", {real(-1.9)}, "65535"},
         {"WORDOF", {real(NOT_A_NUMBER)}, "0"},
         {"WORDOF", {real(TWO_63)}, "0"},

@@ -33,10 +33,12 @@ expect() {
 }
 
 name=csx-$version-win32
-zip=$source/build/$name.zip debugzip=$source/build/$name-debug.zip
+# The package command makes the zips in the test build's own tree.
+tree=$(dirname "$bin")
+zip=$tree/$name.zip debugzip=$tree/$name-debug.zip
 rm -rf "$scratch" "$zip" "$debugzip"
 mkdir -p "$scratch/unpacked" "$scratch/run"
-bash "$source/scripts/package.sh" >"$scratch/package.log" 2>&1 ||
+CSX_BUILD=$tree bash "$source/scripts/package.sh" >"$scratch/package.log" 2>&1 ||
     { cat "$scratch/package.log"; echo "the package command failed" >&2; exit 1; }
 for file in "$zip" "$debugzip"; do
     [ -f "$file" ] || { echo "the package command made no $file" >&2; exit 1; }
@@ -160,7 +162,7 @@ while IFS= read -r page; do
 done < <(find "$package" -name '*.md')
 
 # The facts the docs state (imports, sizes, the crash example) are the build's.
-bash "$here/../../package/facts.sh" check "$source/build/release" "$source"/docs/*.md || fail "the facts in docs/"
+bash "$here/../../package/facts.sh" check "$tree/release" "$source"/docs/*.md || fail "the facts in docs/"
 
 # The version the project declares, everywhere it is shown.
 expect "the newest release in CHANGELOG.md" "$version" \

@@ -30,7 +30,7 @@ const char readable[8] = {'A', 'B', '\0', 'C', 'D', '\xFF', '\xFF', '\0'};
 // element, then the terminating 0.
 const unsigned long pointerArray[2] = {0x12345678ul, 0};
 
-using csxtest::at;
+using csxtest::addressNumber;
 using csxtest::fromLe32;
 using csxtest::le32;
 using csxtest::low32;
@@ -114,11 +114,11 @@ const double TWO_32 = 4294967296.0;
 // huge ones, and 2^31 just past the signed 32-bit range. Addresses and
 // lengths: see readable; a length is at most 3 bytes, 3 - 2^32 among them.
 std::vector<Kind> numbersFor(Role role) {
-    const double b = at(readable);
+    const double b = addressNumber(readable);
     switch (role) {
     case ADDRESS:
         return {integer(0),      real(NaN),       real(1e300),
-                real(-INFINITY), real(TWO_32),    integer(at(readable)),
+                real(-INFINITY), real(TWO_32),    integer(addressNumber(readable)),
                 real(b + 0.75),  real(b - TWO_32)};
     case LENGTH:
         return {integer(0),  integer(3),      real(2.5),    real(NaN),
@@ -134,7 +134,7 @@ std::vector<Kind> numbersFor(Role role) {
 // Five bytes holding the pointer array's address and a zero byte: every cut of
 // up to 4 bytes that SUBSTR makes at the plain positions holds 0 or that address.
 std::string pointerHolder() {
-    return le32(at(pointerArray)) + std::string(1, '\0');
+    return le32(addressNumber(pointerArray)) + std::string(1, '\0');
 }
 
 // Raw bytes: zero bytes at both ends, bytes above 0x7F, no usable name.
@@ -250,7 +250,7 @@ Value block() {
 // positions, and the call with its arguments made.
 struct Given {
     std::vector<const Kind*> kinds;
-    const csxtest::Prepared& call;
+    const csxtest::PreparedCall& call;
 };
 
 const Kind& kindAt(const Given& a, size_t i) {
@@ -287,14 +287,15 @@ Expected unsafe() {
     return e;
 }
 
-using csxtest::Answer;
+using csxtest::ResultAndErrors;
 
 // BIN2U(SUBSTR(buffer, position, 4)): NIL when SUBSTR refuses its arguments.
-Answer pointerIn(const Given& a) {
-    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), csxtest::num(4)});
+ResultAndErrors pointerIn(const Given& a) {
+    ResultAndErrors cut =
+        csxtest::resultAndErrors("SUBSTR", {passedAt(a, 0), passedAt(a, 1), csxtest::num(4)});
     if (cut.errors)
         return {Value(), cut.errors};
-    return csxtest::answer("BIN2U", {csxtest::val(cut.value)});
+    return csxtest::resultAndErrors("BIN2U", {csxtest::val(cut.value)});
 }
 
 // CSINIT passes its count to __parnl untested: 0 for anything not numeric.
@@ -381,7 +382,7 @@ Expected expectStringOf(const Given& a) {
     unsigned long raw = low32(address.arg.number);
     if (raw == 0)
         return result(Value::str("").text());
-    if (raw != at(readable))
+    if (raw != addressNumber(readable))
         return unsafe();
     const Kind& length = kindAt(a, 1);
     if (length.shape != NUMBER)
@@ -418,7 +419,8 @@ Expected expectLogicOf(const Given& a) {
 // CSEXVALUE passes its arguments to SUBSTR untested: SUBSTR's answer, its
 // argument error (BASE/1110) and NIL included.
 Expected expectExValue(const Given& a) {
-    Answer cut = csxtest::answer("SUBSTR", {passedAt(a, 0), passedAt(a, 1), passedAt(a, 2)});
+    ResultAndErrors cut =
+        csxtest::resultAndErrors("SUBSTR", {passedAt(a, 0), passedAt(a, 1), passedAt(a, 2)});
     Expected e = result(cut.value.text());
     e.errors = cut.errors;
     return e;
@@ -426,7 +428,7 @@ Expected expectExValue(const Given& a) {
 
 // CSEXPOINTER: BIN2U of SUBSTR(buffer, position, 4); NIL after SUBSTR's error.
 Expected expectExPointer(const Given& a) {
-    Answer pointer = pointerIn(a);
+    ResultAndErrors pointer = pointerIn(a);
     Expected e = result(pointer.value.text());
     e.errors = pointer.errors;
     return e;
@@ -442,7 +444,7 @@ Expected expectDereference(const Given& a) {
         return e;
     }
     unsigned long raw = low32(address.arg.number);
-    if (raw != 0 && raw != at(readable))
+    if (raw != 0 && raw != addressNumber(readable))
         return unsafe();
     unsigned long value = raw ? fromLe32(std::string(readable, 4)) : 0;
     return result(Value::num(static_cast<long>(value)).text());
@@ -452,7 +454,7 @@ Expected expectDereference(const Given& a) {
 // 0 after SUBSTR's error; 1 for the pointer array, with one evaluation of the
 // block, or EVAL's error (BASE/1004) when the third argument is not a block.
 Expected expectEvalPtrArray(const Given& a) {
-    Answer pointer = pointerIn(a);
+    ResultAndErrors pointer = pointerIn(a);
     Expected e = result(Value::num(0).text());
     e.errors = pointer.errors;
     if (pointer.errors)
@@ -460,7 +462,7 @@ Expected expectEvalPtrArray(const Given& a) {
     double address = pointer.value.nd();
     if (address == 0)
         return e;
-    if (address != at(pointerArray))
+    if (address != addressNumber(pointerArray))
         return unsafe();
     e.text = Value::num(1).text();
     bool block = kindAt(a, 2).shape == BLOCK;
@@ -552,8 +554,8 @@ struct Outcome {
 };
 
 // Checks one call's result and what it changed; returns what is wrong, "" if nothing.
-std::string check(const Expected& want, const csxtest::Prepared& c, const Value& got, long errors,
-                  const std::string& firstBefore) {
+std::string check(const Expected& want, const csxtest::PreparedCall& c, const Value& got,
+                  long errors, const std::string& firstBefore) {
     if (c.status() != 0 || c.results() != 1)
         return "status " + std::to_string(c.status()) + ", " + std::to_string(c.results()) +
                " results, expected one result";
@@ -571,7 +573,7 @@ std::string check(const Expected& want, const csxtest::Prepared& c, const Value&
     if (want.firstUnchanged && c.passed(0).text() != firstBefore)
         return "argument 1 changed from " + firstBefore + " to " + c.passed(0).text();
     if (!want.extracted.empty()) {
-        csxtest::Prepared extract("CSEXTRACT", {csxtest::val(c.passed(0))});
+        csxtest::PreparedCall extract("CSEXTRACT", {csxtest::val(c.passed(0))});
         Value member = extract.call();
         if (member.text() != want.extracted)
             return "CSEXTRACT afterwards gave " + member.text() + ", expected " + want.extracted;
@@ -589,7 +591,7 @@ void runCase(const Operation& op, const std::vector<const Kind*>& chosen, const 
             args.push_back(k->arg);
         if (extraKind)
             args.push_back(extraKind->arg);
-        csxtest::Prepared c(op.name, args);
+        csxtest::PreparedCall c(op.name, args);
         Expected want = op.expect({chosen, c});
         want.firstUnchanged = want.firstUnchanged && !chosen.empty();
         if (!want.safe) {

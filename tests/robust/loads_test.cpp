@@ -108,7 +108,7 @@ void expectRegistration(int index, HMODULE instance, bool loaded, long cycle) {
 
 // Whether CSINIT can be called by name now.
 bool registered() {
-    csxtest::Prepared call("CSINIT", {csxtest::num(0)});
+    csxtest::PreparedCall call("CSINIT", {csxtest::num(0)});
     call.call();
     return call.status() == 0;
 }
@@ -155,7 +155,7 @@ using Ulong1 = unsigned long(__stdcall*)(unsigned long);
 struct Loaded {
     HMODULE module;
     // CSCALLBACK(name, 401) as an address; 0 when it gave 0.
-    unsigned long select(const char* name) const {
+    unsigned long callbackAddress(const char* name) const {
         auto op = reinterpret_cast<XhOperation>(
             reinterpret_cast<void*>(GetProcAddress(module, "CSCALLBACK")));
         if (!op)
@@ -253,7 +253,7 @@ class Loads : public csxtest::RuntimeTest {
     // Calls CSCALLBACK(name) and its trampoline on the calling thread.
     static void callBack(const Loaded& csx, const char* name, unsigned long argument,
                          unsigned long expected) {
-        unsigned long address = csx.select(name);
+        unsigned long address = csx.callbackAddress(name);
         ASSERT_NE(0u, address) << name;
         EXPECT_EQ(expected, reinterpret_cast<Ulong1>(address)(argument)) << name;
     }
@@ -286,9 +286,9 @@ TEST_F(Loads, CyclesWithThreadsBetweenThemLeaveNothingBehind) {
         // A thread that was running before this load has no buffer: no name
         // is stored and a trampoline calls nothing. It ends while loaded.
         if (aliveAtLoad) {
-            unsigned long address = csx.select("LOADS_MAIN");
+            unsigned long address = csx.callbackAddress("LOADS_MAIN");
             aliveAtLoad->end([&] {
-                EXPECT_EQ(0u, csx.select("LOADS_EARLY")) << "cycle " << i;
+                EXPECT_EQ(0u, csx.callbackAddress("LOADS_EARLY")) << "cycle " << i;
                 EXPECT_EQ(0u, reinterpret_cast<Ulong1>(address)(i)) << "cycle " << i;
             });
             aliveAtLoad.reset();
@@ -301,7 +301,7 @@ TEST_F(Loads, CyclesWithThreadsBetweenThemLeaveNothingBehind) {
         callBack(csx, "LOADS_MAIN", i, i + 1000);
         xh::Call init;
         init.arg(Value::num(1));
-        EXPECT_EQ("{{\"\", 1, 0}, {0, 0, 0}}", csxtest::call(init, "CSINIT").text());
+        EXPECT_EQ("{{\"\", 1, 0}, {0, 0, 0}}", csxtest::callWithOneResult(init, "CSINIT").text());
         if (i % 2 == 0) {
             std::thread([&] { callBack(csx, "LOADS_PASSING", i, i + 2000); }).join();
             ++passingThreads;

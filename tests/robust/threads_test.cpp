@@ -19,6 +19,8 @@
 #include "support/bytes.h"
 #include "support/callbacks.h"
 #include "support/fpu.h"
+#include "support/library.h"
+#include "support/native.h"
 #include "support/rules.h"
 #include "support/structs.h"
 
@@ -177,7 +179,7 @@ bool expectedResult(int k, long code, const std::vector<unsigned long>& slots, c
 std::vector<unsigned long> trampolines() {
     std::vector<unsigned long> all;
     for (const csxtest::Signature& s : csxtest::signatures)
-        all.push_back(csxtest::select("THREAD_ADDRESSES", s.code));
+        all.push_back(csxtest::callbackAddress("THREAD_ADDRESSES", s.code));
     return all;
 }
 
@@ -187,7 +189,7 @@ std::vector<unsigned long> trampolines() {
 void callBack(Worker& w, long r, const std::vector<unsigned long>& addresses) {
     const csxtest::Signature& s = csxtest::signatures[r % 12];
     bool cleared = r % 8 == 7;
-    unsigned long address = csxtest::select(cleared ? "" : w.name.c_str(), s.code);
+    unsigned long address = csxtest::callbackAddress(cleared ? "" : w.name.c_str(), s.code);
     EXPECT_EQ(cleared ? 0u : addresses[r % 12], address) << w.name << " code " << s.code;
     char text[32];
     std::snprintf(text, sizeof text, "t%02d-%ld", w.k, r);
@@ -290,7 +292,7 @@ void work(Worker& w, long rounds, const std::vector<unsigned long>& addresses, S
         callBack(w, r, addresses);
         buildAndExtract(w.k, r);
     }
-    EXPECT_EQ(addresses[2], csxtest::select(w.name.c_str(), 401)) << w.name;
+    EXPECT_EQ(addresses[2], csxtest::callbackAddress(w.name.c_str(), 401)) << w.name;
     named.arrive();
     long before = w.calls.load();
     csxtest::callNative(addresses[2], {static_cast<unsigned long>(w.k) << 24},
@@ -360,7 +362,7 @@ TEST_F(Threads, ThoseRunningBeforeTheLoadHaveNoName) {
         ++earlyRun;
         for (long r = 0; r < rounds; ++r) {
             const csxtest::Signature& s = csxtest::signatures[r % 12];
-            EXPECT_EQ(0u, csxtest::select("EARLY", s.code)) << "early thread " << e;
+            EXPECT_EQ(0u, csxtest::callbackAddress("EARLY", s.code)) << "early thread " << e;
             csxtest::NativeResult got = csxtest::callNative(
                 addresses[r % 12], csxtest::someArguments(s.code), csxtest::currentControlWord());
             ++trampolineCalls;

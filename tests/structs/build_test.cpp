@@ -1,5 +1,6 @@
 // CSSTRUCT: the bytes, flags, lengths, holders and row counter it leaves in
 // the descriptor, what it keeps for by-reference members, and its refusals.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -205,8 +206,14 @@ TEST_F(BuildTest, ByReferenceHandles) {
     expectHeld(0, cells, 0, cells);
 }
 
+// Element [row][element] of d replaced by v, as a program may do.
+void putAt(const Value& d, unsigned long row, int element, const Value& v) {
+    __conArrayPut(d.handle(), v.handle(), row, element, 0);
+}
+
 // Every refusal answers .F. and leaves the descriptor as it was, with nothing
 // left allocated or locked (the fixture checks that).
+
 struct Refusal {
     const char* what;
     long members;
@@ -338,6 +345,49 @@ const Refusal REFUSALS[] = {
      [](const Value& d) {
          return add({val(d), ref(Value::str("abc"))});
      }},
+    {"string by value, nLength 2^31 - 1: the image cannot grow to it", 1, nullptr, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::str("abc")), val(Value::num(2147483647))});
+     }},
+    // Descriptors a program edited: the header row and the next member row
+    // must say there is room.
+    {"row counter a string", 1, [](const Value& d) { putAt(d, 1, 2, Value::str("1")); }, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"row counter 0", 1, [](const Value& d) { putAt(d, 1, 2, Value::num(0)); }, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"row counter NaN", 1, [](const Value& d) { putAt(d, 1, 2, Value::real(std::nan(""))); }, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"next row's flags a string", 1, [](const Value& d) { putAt(d, 2, 1, Value::str("0")); }, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"next row's flags NIL, by reference", 1, [](const Value& d) { putAt(d, 2, 1, Value()); }, 0,
+     [](const Value& d) {
+         return add({val(d), ref(Value::num(7))});
+     }},
+    {"next row of two elements", 1,
+     [](const Value& d) {
+         Value zero = Value::num(0);
+         __conArrayPut(d.handle(), Value::array({&zero, &zero}).handle(), 2, 0);
+     },
+     0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"image a number", 1, [](const Value& d) { putAt(d, 1, 1, Value::num(5)); }, 0,
+     [](const Value& d) {
+         return add({val(d), val(Value::num(7))});
+     }},
+    {"image NIL, string by reference", 1, [](const Value& d) { putAt(d, 1, 1, Value()); }, 0,
+     [](const Value& d) {
+         return add({val(d), ref(Value::str("abc"))});
+     }},
 };
 
 TEST_F(BuildTest, Refusals) {
@@ -361,6 +411,19 @@ TEST_F(BuildTest, ImageLockFailsAfterTheStringCopyWasMade) {
     Value c = Value::str("abc");
     std::string before = d.text();
     xhFailLater(XH_FAIL_WLOCKC, 1);
+    EXPECT_FALSE(add({val(d), ref(c)}));
+    EXPECT_EQ(before, d.text());
+    EXPECT_EQ("\"abc\"", c.text());
+}
+
+// The runtime makes no string copy for a string by reference: .F., the
+// descriptor and the variable as they were. (The variable is made before the
+// failure is armed: the next string the runtime makes fails.)
+TEST_F(BuildTest, NoStringCopy) {
+    Value d = init(1);
+    Value c = Value::str("abc");
+    std::string before = d.text();
+    xhFailNext(XH_FAIL_PUTCL);
     EXPECT_FALSE(add({val(d), ref(c)}));
     EXPECT_EQ(before, d.text());
     EXPECT_EQ("\"abc\"", c.text());

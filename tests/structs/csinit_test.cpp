@@ -1,5 +1,6 @@
 // CSINIT: the empty descriptor, as the program sees it.
 #include "support/calls.h"
+#include "support/library.h"
 #include "support/runtime_test.h"
 
 using csxtest::num;
@@ -31,6 +32,8 @@ TEST_F(Csinit, LargeDescriptorHasEveryRow) {
     EXPECT_EQ("{0, 0, 0}", descriptor.at(101).text());
 }
 
+// A count too large to allocate, or one whose rows a count cannot say, gives
+// NIL and leaves nothing behind.
 TEST_F(Csinit, NegativeOrMissingCount) {
     struct {
         const char* call;
@@ -39,6 +42,9 @@ TEST_F(Csinit, NegativeOrMissingCount) {
     } cases[] = {
         {"CSINIT(-1)", xh::Value::num(-1), "NIL"},
         {"CSINIT(-2147483648)", xh::Value::num(-2147483647 - 1), "NIL"},
+        {"CSINIT(100000000)", xh::Value::num(100000000), "NIL"},
+        {"CSINIT(2147483646)", xh::Value::num(2147483646), "NIL"},
+        {"CSINIT(2147483647)", xh::Value::num(2147483647), "NIL"},
         // A count that is not numeric reads as 0.
         {"CSINIT(\"3\")", xh::Value::str("3"), R"({{"", 1, 0}})"},
         {"CSINIT(NIL)", xh::Value(), R"({{"", 1, 0}})"},

@@ -1,5 +1,6 @@
 // CSACCESS and CSEXTRACT: the image handed out, members coming back in order
 // with what the C side wrote, cImage, and refusals that change nothing.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -190,6 +191,25 @@ Value filled(long members, long added) {
     return d;
 }
 
+// A descriptor whose element [row][element] a program replaced with v.
+Value edited(Value d, unsigned long row, int element, Value v) {
+    __conArrayPut(d.handle(), v.handle(), row, element, 0);
+    return d;
+}
+
+// Two numeric members 5 and 6 in an 8-byte image, the second one next.
+Value secondOfTwo(long firstLength, long secondLength) {
+    return handMadeDescriptor(std::string("\x05\0\0\0\x06\0\0\0", 8), 2,
+                    {{XPP_NUMERIC, firstLength, 0}, {XPP_NUMERIC, secondLength, 0}});
+}
+
+// The second of two by-value numeric members whose first row's length was
+// replaced: a length that is not a whole number from 0 to 2^31 - 1 cannot
+// say where the member starts.
+Value firstLengthIs(Value length) {
+    return edited(secondOfTwo(4, 4), 2, 2, std::move(length));
+}
+
 const Refusal REFUSALS[] = {
     {"no members: CSINIT(0)", [] { return init(0); }, 0},
     {"empty", [] { return init(2); }, 0},
@@ -221,25 +241,74 @@ const Refusal REFUSALS[] = {
      0},
     {"the row named was never filled",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{0, 0, 0}, {4, 4, 0}});
      },
      0},
     {"counter names the header row",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 3, {{4, 4, 0}});
      },
      0},
     {"counter beyond the rows",
      [] {
-         return handMade(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0\0\0", 4), 0, {{4, 4, 0}});
      },
      0},
     {"member bytes past the image's end",
      [] {
-         return handMade(std::string("\x05\0", 2), 2, {{4, 4, 0}});
+         return handMadeDescriptor(std::string("\x05\0", 2), 2, {{4, 4, 0}});
      },
      0},
     {"image cannot be read-locked", [] { return filled(1, 1); }, XH_FAIL_RLOCKC},
+    // A numeric, logical or by-reference member reads 4 bytes, whatever its
+    // row's length says: they must lie in the image.
+    {"numeric of length 0 after one of length 8: its 4 bytes past the image",
+     [] { return secondOfTwo(8, 0); }, 0},
+    {"numeric of length 2 at the image's last 2 bytes", [] { return secondOfTwo(6, 2); }, 0},
+    {"logical of length 0 at the image's end",
+     [] {
+         return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
+                         {{XPP_NUMERIC, 4, 0}, {XPP_LOGICAL, 0, 0}});
+     },
+     0},
+    {"value cell's address of length 0 at the image's end",
+     [] {
+         return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
+                         {{XPP_NUMERIC, 4, 0}, {XPP_NUMERIC | CELL_MARKER, 0, 0x12345678}});
+     },
+     0},
+    // Corrupt rows: a length that is not a whole number in range, a length or
+    // flags that are not numbers, a marked row whose holder is not a number.
+    {"earlier length NaN", [] { return firstLengthIs(Value::real(std::nan(""))); }, 0},
+    {"earlier length 4.5", [] { return firstLengthIs(Value::real(4.5)); }, 0},
+    {"earlier length 0.5", [] { return firstLengthIs(Value::real(0.5)); }, 0},
+    {"earlier length -4", [] { return firstLengthIs(Value::num(-4)); }, 0},
+    {"earlier length 2^32 + 4", [] { return firstLengthIs(Value::real(4294967300.0)); }, 0},
+    {"earlier length +infinity", [] { return firstLengthIs(Value::real(HUGE_VAL)); }, 0},
+    {"earlier length a string", [] { return firstLengthIs(Value::str("4")); }, 0},
+    {"member's length NaN",
+     [] { return edited(secondOfTwo(4, 4), 3, 2, Value::real(std::nan(""))); }, 0},
+    {"member's length a string", [] { return edited(secondOfTwo(4, 4), 3, 2, Value::str("4")); },
+     0},
+    {"member's row without a length",
+     [] {
+         Value flags = Value::num(XPP_NUMERIC);
+         return edited(secondOfTwo(4, 4), 3, 0, Value::array({&flags}));
+     },
+     0},
+    {"member's length -1 on a string member",
+     [] {
+         return handMadeDescriptor(std::string("abcd", 4), 3, {{XPP_CHARACTER, -1, 0}, {4, 4, 0}});
+     },
+     0},
+    {"last row's flags a string", [] { return edited(secondOfTwo(4, 4), 3, 1, Value::str("4")); },
+     0},
+    {"member's flags a string, not the last row",
+     [] {
+         return edited(handMadeDescriptor(std::string(8, '\x01'), 3, {{4, 4, 0}, {4, 4, 0}}), 2, 1,
+                       Value::str("4"));
+     },
+     0},
 };
 
 TEST_F(ExtractTest, Refusals) {
@@ -254,6 +323,41 @@ TEST_F(ExtractTest, Refusals) {
             EXPECT_EQ(before, d.text()) << attempt;
         }
     }
+}
+
+// A by-reference member whose holder a program replaced is refused: its
+// value cell or string copy cannot be given back through it, so it stays
+// held (and locked) rather than being read and given up by a wrong handle.
+TEST_F(ExtractTest, HolderNotANumber) {
+    struct {
+        const char* what;
+        Value variable;
+        Value holder;
+    } cases[] = {
+        {"value cell, holder a string", Value::num(4), Value::str("cell")},
+        {"value cell, holder NIL", Value::logical(true), Value()},
+        {"string copy, holder a string", Value::str("abc"), Value::str("copy")},
+        {"value cell, holder 0", Value::num(4), Value::num(0)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value d = init(1);
+        ASSERT_TRUE(add({val(d), ref(c.variable)}));
+        __conArrayPut(d.handle(), c.holder.handle(), 2, 3, 0);
+        std::string before = d.text();
+        EXPECT_EQ("NIL", extract(d).text());
+        EXPECT_EQ(before, d.text());
+    }
+    // A marked row cut to two elements has no holder at all.
+    Value d = init(1);
+    Value n = Value::num(9);
+    ASSERT_TRUE(add({val(d), ref(n)}));
+    Value flags = Value::num(row(d, 2).flags), length = Value::num(4);
+    __conArrayPut(d.handle(), Value::array({&flags, &length}).handle(), 2, 0);
+    std::string before = d.text();
+    EXPECT_EQ("NIL", extract(d).text());
+    EXPECT_EQ(before, d.text());
+    expectHeld(1, 4, 1, 4);
 }
 
 // An early extraction loses nothing: the descriptor can still be finished

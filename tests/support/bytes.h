@@ -9,7 +9,7 @@
 namespace csxtest {
 
 // An address as the 32-bit number a program holds it as.
-inline unsigned long at(const void* p) {
+inline unsigned long addressNumber(const void* p) {
     return reinterpret_cast<unsigned long>(p);
 }
 

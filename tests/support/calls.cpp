@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
-
-#include "support/runtime_test.h"
 
 namespace csxtest {
 
@@ -108,7 +105,7 @@ std::string show(const std::vector<Arg>& args) {
     return text.str();
 }
 
-Prepared::Prepared(const char* name, const std::vector<Arg>& args) : name_(name) {
+PreparedCall::PreparedCall(const char* name, const std::vector<Arg>& args) : name_(name) {
     for (const Arg& arg : args) {
         const xh::Value* v = arg.value;
         if (arg.kind != Arg::VALUE) {
@@ -123,16 +120,16 @@ Prepared::Prepared(const char* name, const std::vector<Arg>& args) : name_(name)
     }
 }
 
-xh::Value Prepared::call() {
+xh::Value PreparedCall::call() {
     return call_.run(name_);
 }
 
-xh::Value Prepared::run() {
+xh::Value PreparedCall::run() {
     // Asked of the loaded csx.dll only: a test of loading decides itself
     // when the library is there.
     HMODULE loaded = GetModuleHandleA("csx.dll");
     if (loaded && GetProcAddress(loaded, name_))
-        return csxtest::call(call_, name_);
+        return callWithOneResult(call_, name_);
     // A runtime function reports its runtime errors through the status too.
     xh::Value result = call();
     if (status() != 0) {
@@ -141,22 +138,22 @@ xh::Value Prepared::run() {
     return result;
 }
 
+void expectOneResult(const char* name, int status, int results) {
+    EXPECT_EQ(0, status) << name << " is not callable";
+    EXPECT_EQ(1, results) << name << " must hand back exactly one result";
+}
+
+xh::Value callWithOneResult(xh::Call& c, const char* name) {
+    xh::Value result = c.run(name);
+    expectOneResult(name, c.status(), c.results());
+    return result;
+}
+
 xh::Value run(const char* name, const std::vector<Arg>& args) {
-    return Prepared(name, args).run();
+    return PreparedCall(name, args).run();
 }
 
-std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result) {
-    Prepared prepared(name, args);
-    std::optional<xh::Value> got;
-    std::string calls = xh::tracedCalls([&] { got.emplace(prepared.call()); });
-    EXPECT_EQ(0, prepared.status()) << name << " is not callable";
-    EXPECT_EQ(1, prepared.results()) << name << " must hand back exactly one result";
-    if (result)
-        *result = std::move(*got);
-    return calls;
-}
-
-Answer answer(const char* name, const std::vector<Arg>& args) {
+ResultAndErrors resultAndErrors(const char* name, const std::vector<Arg>& args) {
     long before = xh::counts().errors;
     xh::Value got = run(name, args);
     return {std::move(got), xh::counts().errors - before};

@@ -45,9 +45,9 @@ std::string show(const std::vector<Arg>& args);
 
 // A call by name to an operation of csx.dll or to a runtime function, its
 // arguments made and added beforehand.
-class Prepared {
+class PreparedCall {
   public:
-    Prepared(const char* name, const std::vector<Arg>& args);
+    PreparedCall(const char* name, const std::vector<Arg>& args);
     // The call, its result checked: an operation of the loaded csx.dll (this
     // never loads it) hands back exactly one result; a runtime function may
     // fail with its runtime error, but exists.
@@ -68,11 +68,10 @@ class Prepared {
 
 xh::Value run(const char* name, const std::vector<Arg>& args);
 
-// The runtime calls that one call by name makes, as xh::tracedCalls names
-// them: the arguments are made before the trace starts and the result is
-// released after it ends, so neither shows; result, when given, receives it.
-// Checks the call handed back one result.
-std::string tracedCall(const char* name, const std::vector<Arg>& args, xh::Value* result = nullptr);
+// The call by name, which must exist and hand back exactly one result.
+xh::Value callWithOneResult(xh::Call& call, const char* name);
+// The same checks of a call made already: its status and results.
+void expectOneResult(const char* name, int status, int results);
 
 // A code block whose body receives the block's arguments.
 struct Block {
@@ -82,11 +81,11 @@ struct Block {
 };
 
 // A runtime function's result and the runtime errors it raised.
-struct Answer {
+struct ResultAndErrors {
     xh::Value value;
     long errors;
 };
-Answer answer(const char* name, const std::vector<Arg>& args);
+ResultAndErrors resultAndErrors(const char* name, const std::vector<Arg>& args);
 
 // A call and its result as text, as table rows state them.
 struct Case {

@@ -27,7 +27,7 @@ unsigned short currentControlWord() {
 void expectResultsUnderCallerControlWords(const std::vector<Case>& cases) {
     for (unsigned short control : CALLER_CONTROL_WORDS) {
         for (const Case& c : cases) {
-            Prepared call(c.name, c.args);
+            PreparedCall call(c.name, c.args);
             xh::Value result;
             Fpu after = runUnder(control, [&] { result = call.run(); });
             std::string shown = c.name + show(c.args);

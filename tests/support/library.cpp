@@ -1,7 +1,5 @@
 #include "support/library.h"
 
-#include "support/runtime_test.h"
-
 namespace csxtest {
 
 HMODULE library() {

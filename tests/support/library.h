@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "standin/xpphost.h"
+#include "support/runtime_test.h"
 
 namespace csxtest {
 
@@ -17,6 +18,13 @@ XhOperation operation(const char* name);
 // CSCALLBACK is not in the registered table: a program declares it as a DLL
 // function, and so do the tests. Binds it once; 0 when it is bound.
 int bindCallback();
+
+// The fixture of suites that call csx.dll by name: the library is loaded once
+// for the suite, before the fixture counts what the runtime holds.
+class LibraryTest : public RuntimeTest {
+  protected:
+    static void SetUpTestSuite();
+};
 
 } // namespace csxtest
 

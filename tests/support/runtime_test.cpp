@@ -42,11 +42,4 @@ long rounds(long n) {
     return r > 0 ? r : 1;
 }
 
-xh::Value call(xh::Call& c, const char* name) {
-    xh::Value result = c.run(name);
-    EXPECT_EQ(0, c.status()) << name << " is not callable";
-    EXPECT_EQ(1, c.results()) << name << " must hand back exactly one result";
-    return result;
-}
-
 } // namespace csxtest

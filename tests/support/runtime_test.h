@@ -29,19 +29,9 @@ class RuntimeTest : public ::testing::Test {
     XhCounts held_{};
 };
 
-// The fixture of suites that call csx.dll by name: the library is loaded once
-// for the suite, before the fixture counts what the runtime holds.
-class LibraryTest : public RuntimeTest {
-  protected:
-    static void SetUpTestSuite();
-};
-
 // How many rounds a heavy loop runs: n, or n divided by CSX_TEST_DIVISOR
 // (at least 1) in a checking mode that makes every allocation slow.
 long rounds(long n);
-
-// Calls an operation of csx.dll by name and checks it handed back exactly one result.
-xh::Value call(xh::Call& call, const char* name);
 
 } // namespace csxtest
 

@@ -44,7 +44,8 @@ xh::Value rowOf(const xh::Value& first, long second, long third) {
 
 } // namespace
 
-xh::Value handMade(const std::string& image, long counter, const std::vector<Numbers>& rows) {
+xh::Value handMadeDescriptor(const std::string& image, long counter,
+                             const std::vector<RowNumbers>& rows) {
     xh::Value all(__conNewArray(1, static_cast<unsigned long>(rows.size() + 1)));
     xh::Value header = rowOf(xh::Value::str(image), counter, 0);
     __conArrayPut(all.handle(), header.handle(), 1, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/calls.h"
-#include "support/runtime_test.h"
+#include "support/library.h"
 
 namespace csxtest {
 
@@ -47,12 +47,13 @@ template <typename... Values> std::vector<xh::Value> values(Values&&... items) {
 
 // A descriptor built by hand: the header {image, counter, 0} and member rows
 // of three numbers each.
-struct Numbers {
+struct RowNumbers {
     long flags;
     long length;
     long holder;
 };
-xh::Value handMade(const std::string& image, long counter, const std::vector<Numbers>& rows);
+xh::Value handMadeDescriptor(const std::string& image, long counter,
+                             const std::vector<RowNumbers>& rows);
 
 // The marker bits on member flags.
 const long CELL_MARKER = 0x40000000;

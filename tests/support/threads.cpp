@@ -1,8 +1,8 @@
+#include "support/threads.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-
-#include "support/callbacks.h"
 
 namespace csxtest {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model.h"
-#include "support/runtime_test.h"
+#include "support/library.h"
 
 namespace sequences {
 
