@@ -12,6 +12,7 @@
 #include "cookbook/app.h"
 #include "cookbook/recipes.h"
 #include "structs/descriptor.h"
+#include "values/raw.h"
 
 namespace cookbook {
 
@@ -89,7 +90,7 @@ void header(const Run& run) {
         "CSX_MEMBER_CELL " + n(CELL_MARKER) + " " + n(CELL_MARKER),
         "CSX_MEMBER_COPY " + n(COPY_MARKER) + " " + n(COPY_MARKER),
         "CSX_TYPE_ARRAY " + n(XPP_ARRAY) + " .F.",
-        "CSX_POINTER_SIZE " + n(WORD_BYTES) + " " + n(WORD_BYTES),
+        "CSX_POINTER_SIZE " + n(RAW_VALUE_BYTES) + " " + n(RAW_VALUE_BYTES),
         "CSX_FLAGS " + n(MEMBER_FLAGS) + " " + n(XPP_NUMERIC),
         "CSX_LENGTH " + n(MEMBER_LENGTH) + " 3",
         "CSX_HOLDER " + n(HOLDER) + " 0 .T.",

@@ -69,7 +69,7 @@ grep 'scripts/bench\.sh' <<<"$commands" | sed 's/$/ skipped (several minutes; be
 
 # The release checks at /root/csx, on the stand-in runtime and the two
 # programs of the test build they run beside the packaged csx.dll.
-echo 'cmake --preset default >/dev/null && cmake --build --preset default --target csx_demo test_version && source scripts/wine.sh && ctest --preset release' >"$root/release-commands"
+echo 'cmake --preset default >/dev/null && cmake --build --preset default --target prg test_version && source scripts/wine.sh && ctest --preset release' >"$root/release-commands"
 
 # Inside the root, as root: in /csx each command, then in /root/csx the
 # release checks, each with its result and time.

@@ -11,10 +11,10 @@ if [ $# -lt 1 ]; then
 fi
 caller=$PWD
 cd "$(dirname "$0")/.."
-top=$PWD
+# shellcheck source=scripts/build.sh
 source scripts/build.sh >&2
 # The program's name stays as given, relative to where the script was called.
 cd "$caller"
 status=0
-wine "$top/build/bin/prg.exe" "$@" || status=$?
+wine "$build/bin/prg.exe" "$@" || status=$?
 exit "$status"
