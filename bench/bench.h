@@ -5,6 +5,8 @@
 #ifndef CSX_BENCH_BENCH_H
 #define CSX_BENCH_BENCH_H
 
+#include <vector>
+
 #include "standin/xpphost.h"
 
 namespace bench {
@@ -17,18 +19,31 @@ const char* kindName(Kind kind);
 ContainerHandle memberValue(Kind kind);
 
 // The checks csx makes, each a bit of a lean algorithm's set of checks.
-enum StructCheck : unsigned { STRUCT_ARRAY = 1, STRUCT_ROW_EXISTS = 2, STRUCT_ROW_EMPTY = 4 };
-enum ExtractCheck : unsigned { EXTRACT_ARRAY = 1, EXTRACT_FULL = 2, EXTRACT_LENGTH = 4 };
-constexpr int CHECKS = 3;
-extern const char* const STRUCT_CHECK_NAMES[CHECKS];
-extern const char* const EXTRACT_CHECK_NAMES[CHECKS];
+enum StructCheck : unsigned {
+    STRUCT_ARRAY = 1,
+    STRUCT_ROW_EXISTS = 2,
+    STRUCT_ROW_EMPTY = 4,
+    STRUCT_MASKED = 8,
+};
+enum ExtractCheck : unsigned {
+    EXTRACT_ARRAY = 1,
+    EXTRACT_FULL = 2,
+    EXTRACT_LENGTH = 4,
+    EXTRACT_WHOLE = 8,
+    EXTRACT_HOLDER = 16,
+    EXTRACT_MASKED = 32,
+};
+constexpr int STRUCT_CHECKS = 4;
+constexpr int EXTRACT_CHECKS = 6;
+extern const char* const STRUCT_CHECK_NAMES[STRUCT_CHECKS];
+extern const char* const EXTRACT_CHECK_NAMES[EXTRACT_CHECKS];
 
 // One operation's lean algorithm for one member kind: with no check, with
-// each check alone, with all of them (csx's calls), and a copy of that last
-// one placed elsewhere.
+// each check alone (in the order of the names), with all of them (csx's
+// calls), and a copy of that last one placed elsewhere.
 struct Variants {
     XhOperation lean;
-    XhOperation withCheck[CHECKS];
+    std::vector<XhOperation> withCheck;
     XhOperation checked;
     XhOperation control;
 };

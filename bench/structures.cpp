@@ -79,8 +79,11 @@ std::vector<Pair> pairsOf(Kind kind) {
     Variants s = structVariants(kind), e = extractVariants(kind);
     std::vector<Pair> pairs = {
         {csx.add, csx.extract}, {s.checked, e.checked}, {s.control, e.control}, {s.lean, e.lean}};
-    for (int c = 0; c < CHECKS; ++c)
-        pairs.push_back({s.withCheck[c], e.withCheck[c]});
+    // An operation with fewer checks times its lean algorithm in the pairs
+    // past its own.
+    for (size_t c = 0; c < std::max(s.withCheck.size(), e.withCheck.size()); ++c)
+        pairs.push_back({c < s.withCheck.size() ? s.withCheck[c] : s.lean,
+                         c < e.withCheck.size() ? e.withCheck[c] : e.lean});
     return pairs;
 }
 
@@ -97,7 +100,8 @@ double callsPerMember(const Seen& seen) {
 }
 
 Figure figureOf(const std::string& name, const Rounds& times, size_t i,
-                const std::vector<std::vector<Seen>>& seen, const char* const* checkNames) {
+                const std::vector<std::vector<Seen>>& seen, const char* const* checkNames,
+                int checks) {
     Figure f;
     f.name = name;
     f.time = timedOf(times, i, CSX, CHECKED, CONTROL, LEAN);
@@ -109,7 +113,7 @@ Figure figureOf(const std::string& name, const Rounds& times, size_t i,
     const size_t sides[3] = {CSX, CHECKED, LEAN};
     for (size_t side = 0; side < 3; ++side)
         f.eachCall[side] = seen[sides[side]][i].each;
-    for (int c = 0; c < CHECKS; ++c)
+    for (int c = 0; c < checks; ++c)
         f.checks.push_back({checkNames[c], callsPerMember(seen[WITH_CHECK + c][i]) - f.leanCalls,
                             pairedDifference(times, WITH_CHECK + c, LEAN, i)});
     f.sameCalls = seen[CSX][i].calls == seen[CHECKED][i].calls;
@@ -149,9 +153,9 @@ void measureStructures() {
         Rounds times = interleave(samplers, scaled(31, 5), scaled(1000, 200) / STRUCT_MEMBERS);
         std::string kindText = kindName(kind);
         results.operations.push_back(
-            figureOf("CSSTRUCT " + kindText, times, 0, seen, STRUCT_CHECK_NAMES));
+            figureOf("CSSTRUCT " + kindText, times, 0, seen, STRUCT_CHECK_NAMES, STRUCT_CHECKS));
         results.operations.push_back(
-            figureOf("CSEXTRACT " + kindText, times, 1, seen, EXTRACT_CHECK_NAMES));
+            figureOf("CSEXTRACT " + kindText, times, 1, seen, EXTRACT_CHECK_NAMES, EXTRACT_CHECKS));
     }
 }
 
