@@ -62,6 +62,23 @@ void callbackError(const Run& run) {
     failedAt(run(), "25", "the run-time error inside the callback, at its line");
 }
 
+// A read of an address with no memory ends the process in that call, as it
+// would in C: after the line before it, never the line after. Wine's
+// debugger writes its report into the program's output, after that line.
+void crash(const Run& run) {
+    Output out = run();
+    char status[16];
+    std::snprintf(status, sizeof status, "0x%08lX", out.status);
+    app::check(out.started && out.status == EXCEPTION_ACCESS_VIOLATION,
+               std::string("the process ended with an access violation (0xC0000005), got ") +
+                   status);
+    bool before = !out.lines.empty() && out.lines[0].rfind("Reading address 16", 0) == 0;
+    bool after = false;
+    for (const std::string& line : out.lines)
+        after = after || line.find("never printed") != std::string::npos;
+    app::check(before && !after, "it printed the line before the read and nothing after it");
+}
+
 void callbackGuarded(const Run& run) {
     printed(run(), {".T. .T."}, "the callback kept the strings; the work after C returned");
 }

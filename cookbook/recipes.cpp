@@ -45,6 +45,7 @@ const std::vector<Program>& programs() {
         {"callbackerror", "docs/examples/troubleshooting-callback-error.prg", true, callbackError},
         {"callbackguarded", "docs/examples/troubleshooting-callback-guarded.prg", true,
          callbackGuarded},
+        {"crash", "docs/examples/troubleshooting-crash.prg", true, crash},
         {"header", "tests/cookbook/header.prg", false, header},
         {"demo", "demo/demo.prg", false, demo}};
     return all;

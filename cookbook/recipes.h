@@ -68,7 +68,8 @@ void messageWindow(const Run&), timer(const Run&), codePages(const Run&), childW
 void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChars(const Run&);
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&),
     zeroName(const Run&), refusals(const Run&), numberPitfalls(const Run&),
-    missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&);
+    missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&),
+    crash(const Run&);
 
 } // namespace cookbook
 

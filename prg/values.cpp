@@ -26,13 +26,6 @@ unsigned long flagsOf(ContainerHandle h) {
 
 } // namespace
 
-Val::Val() : h_(__conNew(0)) {}
-
-Val::~Val() {
-    if (h_)
-        __conRelease(h_);
-}
-
 char typeLetter(ContainerHandle h) {
     switch (flagsOf(h)) {
     case XPP_CHARACTER:

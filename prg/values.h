@@ -1,33 +1,16 @@
 // The program's values are the runtime's own containers; these helpers make,
-// read and copy them. A Val owns one container and releases it when it ends.
+// read and copy them. A Val is the host's owning container (xh::Value): it
+// releases its container when it ends.
 #ifndef CSX_PRG_VALUES_H
 #define CSX_PRG_VALUES_H
 
 #include <string>
-#include <utility>
 
-#include "xpprt1.h"
+#include "standin/xpphost.h"
 
 namespace prg {
 
-class Val {
-  public:
-    Val();
-    explicit Val(ContainerHandle adopted) : h_(adopted) {}
-    Val(const Val&) = delete;
-    Val& operator=(const Val&) = delete;
-    Val(Val&& other) noexcept : h_(std::exchange(other.h_, 0)) {}
-    Val& operator=(Val&& other) noexcept {
-        std::swap(h_, other.h_);
-        return *this;
-    }
-    ~Val();
-    ContainerHandle handle() const { return h_; }
-    ContainerHandle release() { return std::exchange(h_, 0); }
-
-  private:
-    ContainerHandle h_;
-};
+using Val = xh::Value;
 
 // The type letter of ValType(): U C N L D A B.
 char typeLetter(ContainerHandle h);

@@ -335,11 +335,17 @@ TEST_P(Programs, PrintWhatXbaseRulesGive) {
 INSTANTIATE_TEST_SUITE_P(Table, Programs, ::testing::ValuesIn(RAN),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a refused run left in the runtime.
+struct Left {
+    long containers, memoryBlocks, stringLocks, memoryLocks, faults;
+};
+
 struct Refused {
     const char* name;
     const char* program;
-    int line;
+    int line; // 0: refused at the end of the run, as FILE: error: TEXT
     const char* message;
+    Left left = {};
 };
 
 const Refused REFUSED[] = {
@@ -453,6 +459,19 @@ const Refused REFUSED[] = {
      "SubStr(): argument 1 must be a character string"},
     {"static_init_local", "PROCEDURE Main()\n   LOCAL n := 1\n   STATIC s := n\nRETURN", 3,
      "a STATIC initialiser cannot use the LOCAL n"},
+    // csx_structure above is its twin that extracts every member.
+    {"member_never_extracted",
+     "PROCEDURE Main()\n   LOCAL nCsx := DllLoad( \"csx.dll\" ), n := 5\n"
+     "   CSSTRUCT( CSINIT( 1 ), @n )\nRETURN",
+     0,
+     "1 memory block and 1 memory lock left over at the end: a member never extracted?",
+     {0, 1, 0, 1, 0}},
+    {"ownership_fault",
+     "#include \"dll.ch\"\nPROCEDURE Main()\n"
+     "   DllCall( \"XPPRT1.DLL\", DLL_CDECL, \"__conRelease\", 1 )\nRETURN",
+     0,
+     "the runtime recorded a fault: __conRelease: handle 0x00000001 never issued",
+     {0, 0, 0, 0, 1}},
 };
 
 // Past a depth the parser or the evaluator would run out of stack.
@@ -483,12 +502,15 @@ TEST_F(Limits, DeepOrLongExpressionsAreRefused) {
 class Refusals : public csxtest::RuntimeTest, public ::testing::WithParamInterface<Refused> {};
 
 TEST_P(Refusals, StopAtTheLineWithTheMessage) {
+    const Refused& r = GetParam();
+    expectHeld(r.left.containers, r.left.memoryBlocks, r.left.stringLocks, r.left.memoryLocks);
     std::string file;
-    prgtest::Outcome o = runText(GetParam().program, {}, &file);
+    prgtest::Outcome o = runText(r.program, {}, &file);
     EXPECT_EQ(1, o.status);
-    EXPECT_EQ(file + "(" + std::to_string(GetParam().line) + "): error: " + GetParam().message +
-                  "\n",
-              o.err);
+    std::string where = r.line ? file + "(" + std::to_string(r.line) + ")" : file;
+    EXPECT_EQ(where + ": error: " + r.message + "\n", o.err);
+    EXPECT_EQ(r.left.faults, xh::counts().faults) << faults();
+    xhClearFaults(); // those the run was meant to make; the fixture fails on any
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Refusals, ::testing::ValuesIn(REFUSED),
