@@ -63,8 +63,8 @@ void callbackError(const Run& run) {
 }
 
 // A read of an address with no memory ends the process in that call, as it
-// would in C: after the line before it, never the line after. Wine's
-// debugger writes its report into the program's output, after that line.
+// would in C: after the line before it, never the line after, with the
+// interpreter's one line on the fault.
 void crash(const Run& run) {
     Output out = run();
     char status[16];
@@ -72,11 +72,10 @@ void crash(const Run& run) {
     app::check(out.started && out.status == EXCEPTION_ACCESS_VIOLATION,
                std::string("the process ended with an access violation (0xC0000005), got ") +
                    status);
-    bool before = !out.lines.empty() && out.lines[0].rfind("Reading address 16", 0) == 0;
-    bool after = false;
-    for (const std::string& line : out.lines)
-        after = after || line.find("never printed") != std::string::npos;
-    app::check(before && !after, "it printed the line before the read and nothing after it");
+    app::check(out.lines == std::vector<std::string>{"Reading address 16"},
+               "it printed the line before the read and nothing after it");
+    app::check(out.errors.find("prg: exception 0xC0000005 at offset 0x") != std::string::npos,
+               "the fault reported with its module and offset");
 }
 
 void callbackGuarded(const Run& run) {
