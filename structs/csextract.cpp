@@ -19,20 +19,6 @@ struct Extraction {
     long long offset;
 };
 
-// The bytes before a member are the lengths of the rows before it, summed
-// afresh on every call: the descriptor stores no running offset. False when
-// one of them is refused (csx::readLength).
-bool memberOffset(csx::Descriptor* d, unsigned long row, long long* offset) {
-    *offset = 0;
-    for (unsigned long earlier = csx::FIRST_MEMBER_ROW; earlier < row; ++earlier) {
-        long length = 0;
-        if (!csx::readLength(d, earlier, &length))
-            return false;
-        *offset += length;
-    }
-    return true;
-}
-
 // The bytes of the image the member's read takes: a number, a logical or
 // the address of a value cell or string copy is 4 bytes, whatever the row's
 // length says; a string by value is its length. (As memberValue reads them.)
@@ -65,11 +51,12 @@ bool nextRow(csx::Descriptor* d, Extraction* next) {
 }
 
 // The next member, when it was filled, its row and the rows before it are
-// sound and the bytes its read takes lie wholly in the image.
+// sound and the bytes its read takes lie wholly in the image. Its offset is
+// the rows before it summed afresh: the descriptor stores no running offset.
 bool nextMember(csx::Descriptor* d, unsigned long imageLength, Extraction* next) {
     if (!nextRow(d, next) || !csx::filled(next->member.flags) ||
         !csx::readLengthAndHolder(d, next->row, &next->member) ||
-        !memberOffset(d, next->row, &next->offset))
+        !csx::sumLengths(d, csx::FIRST_MEMBER_ROW, next->row, &next->offset))
         return false;
     return next->offset + bytesRead(next->member) <= static_cast<long long>(imageLength);
 }

@@ -42,6 +42,17 @@ bool readHolder(Descriptor* d, unsigned long row, unsigned long* holder) {
     return *holder != 0;
 }
 
+// A row's length; false when it is refused (sumLengths, descriptor.h).
+bool readLength(Descriptor* d, unsigned long row, long* length) {
+    double number;
+    long long whole = 0;
+    if (!readElement(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
+        !wholeNumberIn(&number, 0, LONGEST, &whole))
+        return false;
+    *length = static_cast<long>(whole);
+    return true;
+}
+
 } // namespace
 
 ContainerHandle descriptorParam(XppParamList list) {
@@ -71,13 +82,14 @@ bool filled(unsigned long flags) {
     return (flags & MEMBER_KINDS) != 0;
 }
 
-bool readLength(Descriptor* d, unsigned long row, long* length) {
-    double number;
-    long long whole = 0;
-    if (!readElement(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
-        !wholeNumberIn(&number, 0, LONGEST, &whole))
-        return false;
-    *length = static_cast<long>(whole);
+bool sumLengths(Descriptor* d, unsigned long first, unsigned long end, long long* sum) {
+    *sum = 0;
+    for (unsigned long row = first; row < end; ++row) {
+        long length = 0;
+        if (!readLength(d, row, &length))
+            return false;
+        *sum += length;
+    }
     return true;
 }
 

@@ -69,13 +69,15 @@ bool readFlags(Descriptor* d, unsigned long row, unsigned long* flags);
 // A row whose flags name no member kind was never filled.
 bool filled(unsigned long flags);
 
-// A row's length; false when it is not a whole number from 0 to 2^31 - 1
-// (a row a program edited: it cannot say where the next member starts).
-bool readLength(Descriptor* d, unsigned long row, long* length);
+// The lengths of rows first to end - 1 summed; false when one is not a whole
+// number from 0 to 2^31 - 1 (a row a program edited: it cannot say where the
+// next member starts). CSEXTRACT sums every earlier row on every call, so the
+// loop lives here, beside the length read it inlines.
+bool sumLengths(Descriptor* d, unsigned long first, unsigned long end, long long* sum);
 
 // The length of a row whose flags were read, and its holder when the flags
-// mark one (0 otherwise); false when the length is refused by readLength or
-// a holder the flags mark is missing, not a number or 0.
+// mark one (0 otherwise); false when the length is refused or a holder the
+// flags mark is missing, not a number or 0.
 bool readLengthAndHolder(Descriptor* d, unsigned long row, MemberRow* member);
 
 void writeNumber(Descriptor* d, unsigned long row, int element, long value);
