@@ -54,6 +54,8 @@ bool parse(int argc, char** argv) {
             options.json = argv[++i];
         else if (!std::strcmp(argv[i], "--source") && i + 1 < argc && addSource(argv[i + 1]))
             ++i;
+        else if (!std::strcmp(argv[i], "--processor") && i + 1 < argc)
+            options.processor = argv[++i];
         else
             return false;
     }
@@ -72,8 +74,8 @@ void part(const char* name) {
 int main(int argc, char** argv) {
     using namespace bench;
     if (!parse(argc, argv)) {
-        std::fprintf(stderr,
-                     "usage: csx_bench [--quick] [--json FILE] [--source FOLDER=HASH]...\n");
+        std::fprintf(stderr, "usage: csx_bench [--quick] [--json FILE] [--source FOLDER=HASH]... "
+                             "[--processor NAME]\n");
         return 2;
     }
     if (!loadLibrary()) {

@@ -63,6 +63,7 @@ def run(results):
     rounds = sorted({r["samples"] for r in results["operations"]})
     return [
         f"Build type: {results['build']}{' (a quick run)' if results['quick'] else ''}. "
+        f"Processor: {results['processor']}. "
         f"Rounds per operation: {', '.join(str(r) for r in rounds)}, after "
         f"{results['warm_up_rounds']} unrecorded warm-up rounds. One reading of the clock: "
         f"{ns(results['clock_read_ns'])} ns. Made from the sources with these hashes "

@@ -225,6 +225,7 @@ void writeJson() {
     for (const auto& source : options.sources)
         sources[source.first] = source.second;
     out["sources"] = sources;
+    out["processor"] = options.processor;
     out["unit"] = "ns per call";
     out["ratios"] = "median of paired ratios over interleaved rounds; low and high: their 10th and "
                     "90th percentiles";

@@ -19,6 +19,9 @@ struct Options {
     std::string json = "results.json";
     // The tree hash of each source folder the run was made from, by folder.
     std::vector<std::pair<std::string, std::string>> sources;
+    // The processor the run was made on, as the host names it: the readers'
+    // ratios depend on how costly its control-word loads are.
+    std::string processor = "not given";
 };
 extern Options options;
 // full, or quick in a quick run.

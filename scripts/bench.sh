@@ -6,7 +6,8 @@
 # member count, and private memory over a million cycles. Prints the tables and
 # writes build/bench/results.json (with the hashes of the source folders it was
 # made from, bench/sources.sh) and, drawn from it, build/bench/members.png.
-# A full run takes about 2 minutes on an idle machine; --quick about 15 seconds.
+# A full run takes 2 to 5 minutes on an idle machine, by its processor; --quick
+# under half a minute.
 #
 #   bash scripts/bench.sh           # run, write build/bench/
 #   bash scripts/bench.sh --docs    # also write the JSON, the plot and the page's
@@ -35,11 +36,14 @@ sources=()
 while read -r folder hash; do
     sources+=(--source "$folder=$hash")
 done < <(bash bench/sources.sh)
+# The processor's model as Linux names it, for the page's first line.
+processor=$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo 2>/dev/null | head -n 1)
 # shellcheck source=scripts/build.sh
 source scripts/build.sh
 mkdir -p "$build/bench"
 start=$SECONDS
-(cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" ${pass[@]+"${pass[@]}"}) |
+(cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" \
+    --processor "${processor:-not known}" ${pass[@]+"${pass[@]}"}) |
     tee "$build/bench/output.txt"
 /usr/bin/python3 scripts/plot.py "$build/bench/results.json" "$build/bench/members.png"
 echo "Plot written to $build/bench/members.png; the run took $((SECONDS - start)) s"
