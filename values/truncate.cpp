@@ -11,7 +11,8 @@ namespace {
 // masked. The second stores st(0) as an integer (fistp stores the integer
 // indefinite, only the top bit set, for NaN and out-of-range values), clears
 // the flags and loads saved again. fnclex is slow, so it runs only when a
-// flag is set; the flags end up clear either way.
+// flag is set; the flags end up clear either way. The status word is read
+// into memory: read into AX, it made BYTEOF a fifth slower on one processor.
 #define CSX_X87_ENTER(MASK)                                                                        \
     "fnstcw %[saved]\n\t"                                                                          \
     "movzwl %[saved], %%eax\n\t"                                                                   \
@@ -19,8 +20,8 @@ namespace {
     "movw %%ax, %[masked]\n\t"                                                                     \
     "fldcw %[masked]\n\t"
 #define CSX_X87_LEAVE                                                                              \
-    "fnstsw %%ax\n\t"                                                                              \
-    "testb %%al, %%al\n\t"                                                                         \
+    "fnstsw %[status]\n\t"                                                                         \
+    "testb $0xFF, %[status]\n\t"                                                                   \
     "jz 1f\n\t"                                                                                    \
     "fnclex\n"                                                                                     \
     "1:\n\t"                                                                                       \
@@ -54,8 +55,9 @@ template <typename Call> inline __attribute__((always_inline)) auto underMasks(C
                      :
                      : "eax", "memory");
     auto result = call();
+    unsigned short status;
     __asm__ volatile(CSX_MASKS_LEAVE
-                     :
+                     : [status] "=m"(status)
                      : [saved] "m"(saved), [savedSse] "m"(savedSse)
                      : "eax", "cc", "memory");
     return result;
@@ -68,10 +70,12 @@ inline __attribute__((always_inline)) Integer truncateAt(const double* value) {
     Integer result;
     unsigned short saved;
     unsigned short masked;
-    __asm__ volatile(CSX_GUARD_ENTER "fldl %[value]\n\t" CSX_GUARD_LEAVE
-                     : [result] "=m"(result), [saved] "=m"(saved), [masked] "=m"(masked)
-                     : [value] "m"(*value)
-                     : "st", "eax", "cc");
+    unsigned short status;
+    __asm__ volatile(
+        CSX_GUARD_ENTER "fldl %[value]\n\t" CSX_GUARD_LEAVE
+        : [result] "=m"(result), [saved] "=m"(saved), [masked] "=m"(masked), [status] "=m"(status)
+        : [value] "m"(*value)
+        : "st", "eax", "cc");
     return result;
 }
 
@@ -104,8 +108,9 @@ CSX_FP_GUARD unsigned long truncateModularParam(XppParamList list, int index) {
                      :
                      : "eax", "memory");
     double value = __parnd(list, index);
+    unsigned short status;
     __asm__ volatile(CSX_GUARD_LEAVE
-                     : [result] "=m"(result)
+                     : [result] "=m"(result), [status] "=m"(status)
                      : "t"(value), [saved] "m"(saved)
                      : "st", "eax", "cc", "memory");
     return static_cast<unsigned long>(result & 0xFFFFFFFFull);
