@@ -28,7 +28,7 @@ bool given(const Args& a, size_t i) {
 std::string textArg(const Args& a, size_t i, const char* fn) {
     if (i >= a.size() || typeLetter(a[i].h) != 'C')
         argumentError(i, fn, "a character string");
-    return textOf(a[i].h);
+    return bytesOf(a[i].h);
 }
 
 double numberArg(const Args& a, size_t i, const char* fn) {
@@ -68,7 +68,7 @@ Val whole(double d) {
 Val len(const Args& a) {
     char t = typeLetter(a[0].h);
     if (t == 'C')
-        return whole(static_cast<double>(textOf(a[0].h).size()));
+        return whole(static_cast<double>(bytesOf(a[0].h).size()));
     if (t == 'A')
         return whole(static_cast<double>(arrayLength(a[0].h)));
     argumentError(0, "Len", "a character string or an array");
@@ -283,7 +283,7 @@ Val empty(const Args& a) {
     ContainerHandle h = a[0].h;
     switch (typeLetter(h)) {
     case 'C':
-        return makeLogical(textOf(h).find_first_not_of(" \t\r\n") == std::string::npos);
+        return makeLogical(bytesOf(h).find_first_not_of(" \t\r\n") == std::string::npos);
     case 'N':
         return makeLogical(numberOf(h) == 0);
     case 'L':

@@ -80,7 +80,7 @@ bool stillLoaded(HMODULE m) {
 HMODULE moduleArg(const Args& a) {
     ContainerHandle h = a[0].h;
     if (typeLetter(h) == 'C') {
-        std::string name = textOf(h);
+        std::string name = bytesOf(h);
         HMODULE m = GetModuleHandleA(name.c_str());
         if (!m)
             m = load(name);
@@ -114,7 +114,7 @@ FARPROC functionArg(const Args& a, HMODULE m, std::string& name) {
     ContainerHandle h = a[2].h;
     FARPROC f = nullptr;
     if (typeLetter(h) == 'C') {
-        name = textOf(h);
+        name = bytesOf(h);
         f = GetProcAddress(m, name.c_str());
     } else if (isNumber(h) && numberOf(h) >= 1 && numberOf(h) <= 65535) {
         name = "ordinal " + std::to_string(word(numberOf(h)));
@@ -154,7 +154,7 @@ unsigned long cArgument(const Arg& arg, size_t i, Passed& p) {
     char t = typeLetter(arg.h);
     if (t == 'C') {
         p.text = true;
-        p.bytes = textOf(arg.h) + '\0';
+        p.bytes = bytesOf(arg.h) + '\0';
         return reinterpret_cast<unsigned long>(&p.bytes[0]);
     }
     if (t == 'N' && std::isfinite(numberOf(arg.h))) {
@@ -224,7 +224,7 @@ Val dllLoad(const Args& a) {
 Val dllUnload(const Args& a) {
     HMODULE m = nullptr;
     if (typeLetter(a[0].h) == 'C')
-        m = GetModuleHandleA(textOf(a[0].h).c_str());
+        m = GetModuleHandleA(bytesOf(a[0].h).c_str());
     else if (isNumber(a[0].h))
         m = reinterpret_cast<HMODULE>(word(numberOf(a[0].h)));
     else

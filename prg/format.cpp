@@ -69,7 +69,7 @@ std::string formatPlain(double n) {
 std::string shownText(ContainerHandle h, const Where& at) {
     switch (typeLetter(h)) {
     case 'C':
-        return textOf(h);
+        return bytesOf(h);
     case 'N':
         return formatNumber(numberOf(h), isReal(h), -1, -1);
     case 'L':

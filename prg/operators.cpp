@@ -53,7 +53,7 @@ std::string joinTrimmed(const std::string& a, const std::string& b) {
 }
 
 Val strings(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
-    std::string x = textOf(a), y = textOf(b);
+    std::string x = bytesOf(a), y = bytesOf(b);
     if (op == "+")
         return makeText(x + y);
     if (op == "-")
@@ -76,7 +76,7 @@ int order(ContainerHandle a, ContainerHandle b, bool exact) {
     }
     if (t == 'L')
         return logicalOf(a) - logicalOf(b);
-    std::string x = textOf(a), y = textOf(b);
+    std::string x = bytesOf(a), y = bytesOf(b);
     if (!exact && x.size() > y.size())
         x.resize(y.size());
     int c = x.compare(y);
@@ -97,7 +97,7 @@ bool equality(const std::string& op, ContainerHandle a, ContainerHandle b, const
     if (ta == 'A' || ta == 'B')
         wrongTypes(op, a, b, at);
     if (ta == 'C' && !exact)
-        return textEquals(textOf(a), textOf(b));
+        return textEquals(bytesOf(a), bytesOf(b));
     return order(a, b, true) == 0;
 }
 

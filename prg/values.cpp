@@ -66,28 +66,6 @@ bool isReal(ContainerHandle h) {
     return !(d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15);
 }
 
-double numberOf(ContainerHandle h) {
-    double d = 0;
-    __conGetND(h, &d);
-    return d;
-}
-
-std::string textOf(ContainerHandle h) {
-    char* bytes = nullptr;
-    unsigned long n = 0;
-    if (__conRLockC(h, &bytes, &n) != 0)
-        return std::string();
-    std::string s(bytes, n);
-    __conUnlockC(h);
-    return s;
-}
-
-bool logicalOf(ContainerHandle h) {
-    int b = 0;
-    __conGetL(h, &b);
-    return b != 0;
-}
-
 long dateOf(ContainerHandle h) {
     // The runtime interface reads no dates; the description is D"yyyymmdd".
     char text[32];

@@ -17,9 +17,9 @@ char typeLetter(ContainerHandle h);
 bool isNumber(ContainerHandle h);
 // A numeric held as floating (5.0, 1/3) rather than as an integer (5).
 bool isReal(ContainerHandle h);
-double numberOf(ContainerHandle h);
-std::string textOf(ContainerHandle h);
-bool logicalOf(ContainerHandle h);
+using xh::bytesOf;
+using xh::logicalOf;
+using xh::numberOf;
 long dateOf(ContainerHandle h); // yyyymmdd
 
 // An integer container when the value is whole, not asked to be real and

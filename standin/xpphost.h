@@ -240,6 +240,27 @@ inline std::string lastError() {
     return text;
 }
 
+/* A container's number, bytes and logical, read without taking it over. */
+inline double numberOf(ContainerHandle h) {
+    double d = 0;
+    __conGetND(h, &d);
+    return d;
+}
+inline std::string bytesOf(ContainerHandle h) {
+    char* p = nullptr;
+    unsigned long n = 0;
+    if (__conRLockC(h, &p, &n) != 0)
+        return std::string();
+    std::string s(p, n);
+    __conUnlockC(h);
+    return s;
+}
+inline bool logicalOf(ContainerHandle h) {
+    int b = 0;
+    __conGetL(h, &b);
+    return b != 0;
+}
+
 /* A host-owned container, released when the object ends. */
 class Value {
   public:
@@ -283,25 +304,9 @@ class Value {
         __conGetNL(h_, &n);
         return n;
     }
-    double nd() const {
-        double d = 0;
-        __conGetND(h_, &d);
-        return d;
-    }
-    bool l() const {
-        int b = 0;
-        __conGetL(h_, &b);
-        return b != 0;
-    }
-    std::string bytes() const {
-        char* p = nullptr;
-        unsigned long n = 0;
-        if (__conRLockC(h_, &p, &n) != 0)
-            return std::string();
-        std::string s(p, n);
-        __conUnlockC(h_);
-        return s;
-    }
+    double nd() const { return numberOf(h_); }
+    bool l() const { return logicalOf(h_); }
+    std::string bytes() const { return bytesOf(h_); }
     /* Element [i] or [i][j] (a copy of its value). */
     Value at(int i, int j = 0) const {
         return Value(j ? __conArrayGet(h_, 0, i, j, 0) : __conArrayGet(h_, 0, i, 0));
