@@ -60,7 +60,7 @@ Val nil() {
 }
 
 Val whole(double d) {
-    return makeNumber(d, false);
+    return makeNumber(d, 0);
 }
 
 // ---- strings
@@ -205,32 +205,46 @@ Val padl(const Args& a) {
 
 // ---- numbers
 
+// Without a length, as ? shows the number. A length below 1 is the default
+// of 10 (Clipper); decimals take their digits from the double beyond 15.
 Val str(const Args& a) {
     double n = numberArg(a, 0, "Str");
-    int length = given(a, 1) ? static_cast<int>(countArg(a, 1, "Str", 255)) : -1;
-    int decimals = given(a, 2) ? static_cast<int>(countArg(a, 2, "Str", 15)) : -1;
     if (given(a, 2) && !given(a, 1))
         argumentError(1, "Str", "given with the decimals");
-    return makeText(formatNumber(n, isReal(a[0].h), length, decimals));
+    if (!given(a, 1))
+        return makeText(shownNumber(a[0].h));
+    long long length = wholeArg(a, 1, "Str");
+    if (length > static_cast<long long>(MAX_STRING))
+        argumentError(1, "Str", "at most " + std::to_string(MAX_STRING));
+    long long decimals = given(a, 2) ? wholeArg(a, 2, "Str") : 0;
+    return makeText(formatNumber(n, length < 1 ? DEFAULT_DIGITS : length, decimals));
 }
 
 // Leading blanks, a sign, digits, a point and digits; the rest is ignored.
+// The result carries the decimals of its text and shows its integer part in
+// the places the text gives it, at least 3 (Xbase++).
 Val val(const Args& a) {
+    const int VAL_DIGITS = 3;
     std::string s = textArg(a, 0, "Val");
     size_t i = s.find_first_not_of(' ');
     if (i == std::string::npos)
-        return whole(0);
+        return makeNumber(0, 0, VAL_DIGITS);
     size_t start = i;
     if (s[i] == '-' || s[i] == '+')
         ++i;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
         ++i;
-    bool point = i < s.size() && s[i] == '.';
-    if (point)
+    size_t point = i;
+    if (i < s.size() && s[i] == '.')
         for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));)
             ++i;
     double d = std::strtod(s.substr(start, i - start).c_str(), nullptr);
-    return makeNumber(d, point);
+    if (!std::isfinite(d))
+        fail(place(), "Val(): the number in the text is beyond the floating range");
+    int decimals = static_cast<int>(std::min<size_t>(i > point ? i - point - 1 : 0, MAX_DECIMALS));
+    int digits =
+        static_cast<int>(std::min<size_t>(std::max<size_t>(point - start, VAL_DIGITS), MAX_STRING));
+    return makeNumber(d, decimals, digits);
 }
 
 Val intFn(const Args& a) {
@@ -238,7 +252,7 @@ Val intFn(const Args& a) {
 }
 
 Val absFn(const Args& a) {
-    return makeNumber(std::fabs(numberArg(a, 0, "Abs")), isReal(a[0].h));
+    return makeNumber(std::fabs(numberArg(a, 0, "Abs")), decimalsOf(a[0].h), digitsOf(a[0].h));
 }
 
 Val round(const Args& a) {
@@ -246,7 +260,7 @@ Val round(const Args& a) {
     long long d = wholeArg(a, 1, "Round");
     if (d < -15 || d > 15)
         argumentError(1, "Round", "-15 to 15");
-    return makeNumber(roundTo(n, static_cast<int>(d)), d > 0);
+    return makeNumber(roundTo(n, static_cast<int>(d)), static_cast<int>(std::max(d, 0ll)));
 }
 
 // dBASE's rule: the result takes the divisor's sign.
@@ -257,7 +271,7 @@ Val mod(const Args& a) {
     double r = std::fmod(x, y);
     if (r != 0 && (r < 0) != (y < 0))
         r += y;
-    return makeNumber(r, true);
+    return makeNumber(r, DEFAULT_DECIMALS);
 }
 
 Val extreme(const Args& a, const char* fn, bool larger) {
@@ -512,7 +526,7 @@ Val bin2f(const Args& a) {
     std::memcpy(&d, s.data(), sizeof d);
     if (!std::isfinite(d))
         fail(place(), "Bin2F(): the bytes are not a finite number");
-    return makeNumber(d, true);
+    return makeNumber(d, -1);
 }
 
 const int MANY = 255;

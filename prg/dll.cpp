@@ -61,7 +61,7 @@ unsigned long word(double d) {
 }
 
 Val handleNumber(HMODULE m) {
-    return makeNumber(static_cast<double>(reinterpret_cast<unsigned long>(m)), false);
+    return makeNumber(static_cast<double>(reinterpret_cast<unsigned long>(m)), 0);
 }
 
 HMODULE load(const std::string& name) {
@@ -176,7 +176,7 @@ void writeBack(const Args& a, std::deque<Passed>& passed) {
             continue;
         Passed& p = passed[i - 3];
         Val v = p.text ? makeText(p.bytes.substr(0, p.bytes.size() - 1))
-                       : makeNumber(static_cast<double>(p.cell), false);
+                       : makeNumber(static_cast<double>(p.cell), 0);
         assign(a[i].h, v.handle());
     }
 }
@@ -207,7 +207,7 @@ Val callC(const Args& a, FARPROC f, int convention, const std::string& name) {
     checkPending();
     checkStack(convention, name, words.size(), moved);
     writeBack(a, passed);
-    return makeNumber(static_cast<double>(static_cast<long>(result)), false);
+    return makeNumber(static_cast<double>(static_cast<long>(result)), 0);
 }
 
 } // namespace

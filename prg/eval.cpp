@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -191,7 +192,7 @@ Val eval(const Node& n, const FramePtr& frame);
 Flow exec(const Node& n, const FramePtr& frame, Val& result);
 
 Val number(const Node& n) {
-    return makeNumber(n.number, n.real);
+    return makeNumber(n.number, n.decimals);
 }
 
 Val arrayLiteral(const Node& n, const FramePtr& frame) {
@@ -255,7 +256,8 @@ Val step(const Node& n, const FramePtr& frame) {
         unsupported(n.at, "date arithmetic");
     if (!isNumber(old.handle()))
         fail(n.at, "'" + n.text + "' needs a numeric value, not " + typeLetter(old.handle()));
-    Val now = makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), isReal(old.handle()));
+    Val now =
+        makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), decimalsOf(old.handle()));
     store(n.kids[0], frame, now.handle());
     return n.number != 0 ? std::move(now) : std::move(old);
 }
@@ -379,11 +381,11 @@ Flow whileLoop(const Node& n, const FramePtr& frame, Val& result) {
     return Flow::Next;
 }
 
-double numeric(const Node& n, const FramePtr& frame, const char* what) {
+Val numeric(const Node& n, const FramePtr& frame, const char* what) {
     Val v = eval(n, frame);
     if (!isNumber(v.handle()))
         fail(n.at, std::string(what) + " needs a numeric value, not " + typeLetter(v.handle()));
-    return numberOf(v.handle());
+    return v;
 }
 
 // TO and STEP are evaluated again before every round, as in Clipper.
@@ -394,8 +396,10 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         fail(n.kids[1].at, "FOR needs a numeric start value");
     store(var, frame, start.handle());
     for (;;) {
-        double limit = numeric(n.kids[2], frame, "FOR ... TO");
-        double by = n.kids[3].op == Op::Nil ? 1 : numeric(n.kids[3], frame, "FOR ... STEP");
+        double limit = numberOf(numeric(n.kids[2], frame, "FOR ... TO").handle());
+        Val step =
+            n.kids[3].op == Op::Nil ? makeNumber(1, 0) : numeric(n.kids[3], frame, "FOR ... STEP");
+        double by = numberOf(step.handle());
         Val now = load(var, frame);
         if (!isNumber(now.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
@@ -410,8 +414,9 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         Val after = load(var, frame);
         if (!isNumber(after.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
-        bool real = isReal(after.handle()) || n.kids[3].real;
-        Val next = makeNumber(numberOf(after.handle()) + by, real);
+        // The variable is increased by the step: + carries the larger decimals.
+        int decimals = std::max(decimalsOf(after.handle()), decimalsOf(step.handle()));
+        Val next = makeNumber(numberOf(after.handle()) + by, decimals);
         store(var, frame, next.handle());
     }
 }

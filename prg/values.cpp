@@ -2,6 +2,7 @@
 // the target. That is the one runtime path that assigns any type in place.
 #include "prg/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "standin/xpphost.h"
@@ -49,21 +50,23 @@ bool isNumber(ContainerHandle h) {
     return flagsOf(h) == XPP_NUMERIC;
 }
 
-// The runtime tells the two numerics apart only in how it describes them.
-// Its integers hold 32 bits, so a whole number beyond them (an unsigned
-// 32-bit value, say) is floating there but still counts as an integer.
-bool isReal(ContainerHandle h) {
-    if (!isNumber(h))
-        return false;
-    char text[64];
-    xhDescribe(h, text, sizeof text);
-    bool digits = true;
-    for (const char* p = text; *p; ++p)
-        digits = digits && (*p == '-' || (*p >= '0' && *p <= '9'));
-    if (digits)
-        return false;
+int decimalsOf(ContainerHandle h) {
+    int decimals = -1;
+    if (xhNumberFormat(h, &decimals, nullptr) != 0)
+        return 0;
+    if (decimals >= 0)
+        return decimals;
+    // The runtime's integers hold 32 bits, so C hands a whole number beyond
+    // them (an unsigned 32-bit value, say) over as floating.
     double d = numberOf(h);
-    return !(d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15);
+    bool wideWhole = d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15;
+    return wideWhole ? 0 : DEFAULT_DECIMALS;
+}
+
+int digitsOf(ContainerHandle h) {
+    int digits = 0;
+    xhNumberFormat(h, nullptr, &digits);
+    return digits > 0 ? digits : DEFAULT_DIGITS;
 }
 
 long dateOf(ContainerHandle h) {
@@ -73,10 +76,8 @@ long dateOf(ContainerHandle h) {
     return std::strtol(text + 2, nullptr, 10);
 }
 
-Val makeNumber(double d, bool real) {
-    if (!real && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
-        return Val(__conPutNL(0, static_cast<long>(d)));
-    return Val(__conPutND(0, d));
+Val makeNumber(double d, int decimals, int digits) {
+    return Val(xhPutNumber(0, d, std::min(decimals, MAX_DECIMALS), digits));
 }
 
 Val makeText(const std::string& s) {
