@@ -19,8 +19,8 @@ struct Ran {
     const char* output; // each ? starts a new line: \n here, CR LF in the output
 };
 
-// Numbers print as Str() gives them: integers 10 wide, floating numerics
-// 13 wide with two decimals.
+// Numbers print as Str() gives them: the integer part 10 wide, then the
+// decimals the value carries (a literal its own, / and % two).
 const Ran RAN[] = {
     {"print_types", R"(
 PROCEDURE Main()
@@ -29,7 +29,7 @@ PROCEDURE Main()
    ?
    ?? 7
 RETURN)",
-     "\n         1         -5          2.50          0.33 .T. .F. NIL ab\n         7"},
+     "\n         1         -5          2.5          0.33 .T. .F. NIL ab\n         7"},
     {"integer_and_float", R"(
 PROCEDURE Main()
    ? 10 / 5, 7 * 3, 2 ** 3, 2147483647 + 1, 3.0 == 3
@@ -38,7 +38,7 @@ PROCEDURE Main()
 RETURN)",
      "\n         2.00         21          8.00 2147483648 .T."
      "\n         7         -7     -32767 1099511627776"
-     "\n         1         -1          1          2.00         -2.00"},
+     "\n         1.00         -1.00          1.00          2.00         -2.00"},
     {"str_val_round", R"(
 PROCEDURE Main()
    ? Str( 5 ) + "|" + Str( 5, 3 ) + "|" + Str( 3.14159, 6, 2 ) + "|" + Str( 123, 2 ) + "|" + Str( -1.5, 4 )
@@ -47,9 +47,9 @@ PROCEDURE Main()
    ? Abs( -3 ), Max( 2, 9 ), Min( 2, 9 ), Max( 1.5, 1 )
 RETURN)",
      "\n         5|  5|  3.14|**|  -2"
-     "\n        12          1.50          0         -3"
+     "\n 12   1.5   0  -3"
      "\n       100          3         -3          1.23          2.68  1.01"
-     "\n         3          9          2          1.50"},
+     "\n         3          9          2          1.5"},
     {"strings", R"(
 PROCEDURE Main()
    LOCAL c := "a" + Chr( 0 ) + "b"
@@ -265,7 +265,7 @@ PROCEDURE Main()
    ? Empty( 0 ), Empty( "  " ), Empty( .F. ), Empty( NIL ), Empty( {} ), Empty( 1 ), Empty( "a" ), Empty( { 1 } )
    ? Len( Time() ), SubStr( Time(), 3, 1 ), 0xFF, 1.5E1
 RETURN)",
-     "\nN C L U A B D\n.T. .T. .T. .T. .T. .F. .F. .F.\n         8 :        255         15.00"},
+     "\nN C L U A B D\n.T. .T. .T. .T. .T. .F. .F. .F.\n         8 :        255         15"},
     {"recursion", R"(
 FUNCTION Main()
    ? Factorial( 10 )
