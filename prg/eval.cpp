@@ -236,16 +236,44 @@ void store(const Node& target, const FramePtr& frame, ContainerHandle value) {
     setElement(array.handle(), position(target, array.handle(), index.handle()), value);
 }
 
+bool sameVariable(const Node& a, const Node& b) {
+    return (a.op == Op::Local || a.op == Op::Static) && a.op == b.op && a.slot == b.slot &&
+           a.depth == b.depth;
+}
+
+// s += tail, or s := s + tail, on a variable that still holds the very
+// string read before the tail was evaluated: the tail is appended in place,
+// so building a string in a loop costs amortised constant time per
+// character rather than a copy of the whole string each time.
+bool appendInPlace(const Node& target, const FramePtr& frame, Val& old, ContainerHandle tail) {
+    if (target.op == Op::Index || typeLetter(old.handle()) != 'C' || typeLetter(tail) != 'C')
+        return false;
+    ContainerHandle variable = cellOf(target, frame).h;
+    if (!xhSameString(variable, old.handle()))
+        return false;
+    old = Val(); // the variable holds the bytes alone again, unless a copy elsewhere does
+    if (xhAppendString(variable, tail) == 0)
+        return true;
+    old = copyOf(variable); // not appended: the variable still holds what old held
+    return false;
+}
+
 Val assignment(const Node& n, const FramePtr& frame) {
     const Node& target = n.kids[0];
-    if (n.text == ":=") {
-        Val v = eval(n.kids[1], frame);
+    const Node& value = n.kids[1];
+    bool sum = value.op == Op::Binary && value.text == "+" && sameVariable(value.kids[0], target);
+    if (n.text == ":=" && !sum) {
+        Val v = eval(value, frame);
         store(target, frame, v.handle());
         return v;
     }
+    const Node& right = sum ? value.kids[1] : value;
+    std::string op = sum ? "+" : n.text.substr(0, n.text.size() - 1);
     Val old = load(target, frame);
-    Val right = eval(n.kids[1], frame);
-    Val v = binary(n.text.substr(0, n.text.size() - 1), old.handle(), right.handle(), n.at);
+    Val tail = eval(right, frame);
+    if (op == "+" && appendInPlace(target, frame, old, tail.handle()))
+        return load(target, frame);
+    Val v = binary(op, old.handle(), tail.handle(), sum ? value.at : n.at);
     store(target, frame, v.handle());
     return v;
 }
@@ -585,7 +613,6 @@ void finish() {
         xhUnregisterFunction(name.c_str());
     run->closures.clear();
     run->statics.clear();
-    releaseScratch();
     unloadModules();
 }
 

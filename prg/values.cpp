@@ -1,5 +1,4 @@
-// Copies go through one one-element array: put into it, get out of it into
-// the target. That is the one runtime path that assigns any type in place.
+// Copies are the host's puts of a value, as assignment makes them.
 #include "prg/values.h"
 
 #include <algorithm>
@@ -10,14 +9,6 @@
 namespace prg {
 
 namespace {
-
-ContainerHandle scratch = 0;
-
-ContainerHandle scratchArray() {
-    if (!scratch)
-        scratch = __conNewArray(1, 1ul);
-    return scratch;
-}
 
 unsigned long flagsOf(ContainerHandle h) {
     unsigned long t = 0;
@@ -93,18 +84,12 @@ Val makeDate(long yyyymmdd) {
 }
 
 void assign(ContainerHandle dst, ContainerHandle src) {
-    ContainerHandle a = scratchArray();
-    __conArrayPut(a, src, 1, 0);
-    __conArrayGet(a, dst, 1, 0);
-    ContainerHandle nil = __conNew(0);
-    __conArrayPut(a, nil, 1, 0);
-    __conRelease(nil);
+    xhPutCopy(dst, src);
 }
 
 Val copyOf(ContainerHandle h) {
-    Val v;
-    assign(v.handle(), h);
-    return v;
+    ContainerHandle copy = xhPutCopy(0, h);
+    return copy ? Val(copy) : Val();
 }
 
 unsigned long arrayLength(ContainerHandle array) {
@@ -125,10 +110,5 @@ void resizeArray(ContainerHandle array, unsigned long length) {
     xhResizeArray(array, length);
 }
 
-void releaseScratch() {
-    if (scratch)
-        __conRelease(scratch);
-    scratch = 0;
-}
 
 } // namespace prg

@@ -51,9 +51,6 @@ Val element(ContainerHandle array, unsigned long i);
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value);
 void resizeArray(ContainerHandle array, unsigned long length);
 
-// The copying array is made on first use; this gives it back.
-void releaseScratch();
-
 } // namespace prg
 
 #endif

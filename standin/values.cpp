@@ -149,6 +149,14 @@ int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits) {
     });
 }
 
+ContainerHandle XPPAPI xhPutCopy(ContainerHandle h, ContainerHandle source) {
+    return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
+        Lock held = lock();
+        const Value* v = readable("xhPutCopy", source);
+        return v ? put("xhPutCopy", h, *v) : 0;
+    });
+}
+
 ContainerHandle XPPAPI xhPutDate(ContainerHandle h, long yyyymmdd) {
     Value v;
     v.kind = Kind::Date;

@@ -48,6 +48,12 @@ int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits);
 int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail);
 int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b);
 
+/* A put of source's value, as an assignment makes it: an array by reference,
+ * every other value as a copy (a string's bytes shared until one changes).
+ * Into h, or into a new container when h is 0; the handle, or 0 when source
+ * is not live or h is locked (a fault). */
+ContainerHandle XPPAPI xhPutCopy(ContainerHandle h, ContainerHandle source);
+
 /* Renders a value as Xbase++-like text: NIL, 5, 5.0 (a floating numeric),
  * .T., "a\x00b" (bytes outside 0x20-0x7E, the quote and the backslash as \xHH),
  * D"20261223", {1, {"x"}}, {|| }. Copies at most size - 1 characters and a
