@@ -1,5 +1,5 @@
 // Copies are the host's puts of a value, as assignment makes them.
-#include "prg/values.h"
+#include "prg/containers.h"
 
 #include <algorithm>
 #include <cmath>
