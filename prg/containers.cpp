@@ -110,5 +110,4 @@ void resizeArray(ContainerHandle array, unsigned long length) {
     xhResizeArray(array, length);
 }
 
-
 } // namespace prg
