@@ -15,6 +15,7 @@
 #include "cookbook/app.h"
 #include "cookbook/docs_check.h"
 #include "cookbook/recipes.h"
+#include "prg/builtins.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ Options options(int argc, char** argv) {
 }
 
 int docsCheck(const Options& o) {
-    cookbook::DocsCheck check{o.root, o.docs, o.extra, {}};
+    cookbook::DocsCheck check{o.root, o.docs, o.extra, {}, {}};
+    for (const prg::Builtin& b : prg::standardFunctions())
+        check.functions.push_back(b.name);
     for (const cookbook::Program& p : cookbook::programs()) {
         check.run.push_back(p.path);
         if (p.quoted && o.extra.empty())
