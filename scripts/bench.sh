@@ -6,6 +6,8 @@
 # member count, and private memory over a million cycles. Prints the tables and
 # writes build/bench/results.json (with the hashes of the source folders it was
 # made from, bench/sources.sh) and, drawn from it, build/bench/members.png.
+# Then building a string one character at a time in the interpreter and in
+# C++ (csx_bench_append), written to build/bench/appending.json.
 # A full run takes 2 to 5 minutes on an idle machine, by its processor; --quick
 # under half a minute.
 #
@@ -46,10 +48,14 @@ start=$SECONDS
     --processor "${processor:-not known}" ${pass[@]+"${pass[@]}"}) |
     tee "$build/bench/output.txt"
 /usr/bin/python3 scripts/plot.py "$build/bench/results.json" "$build/bench/members.png"
+(cd "$build/bin" && wine csx_bench_append.exe --json ../bench/appending.json ${pass[@]+"${pass[@]}"}) |
+    tee "$build/bench/appending.txt"
 echo "Plot written to $build/bench/members.png; the run took $((SECONDS - start)) s"
 if [ "$docs" = 1 ]; then
     cp "$build/bench/results.json" docs/performance-results.json
     cp "$build/bench/members.png" docs/performance-members.png
+    cp "$build/bench/appending.json" docs/performance-appending.json
     /usr/bin/python3 bench/page.py docs/performance-results.json docs/performance.md
-    echo "Written: docs/performance-results.json, docs/performance-members.png and the tables of docs/performance.md"
+    echo "Written: docs/performance-results.json, docs/performance-members.png," \
+        "docs/performance-appending.json and the tables of docs/performance.md"
 fi
