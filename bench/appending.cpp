@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prg/run.h"
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "standin/xpphost.h"
 
@@ -17,6 +18,16 @@ unsigned long flagsOf(ContainerHandle h) {
 }
 
 } // namespace
+
+ContainerHandle made(ContainerHandle h) {
+    if (!h)
+        throw std::bad_alloc();
+    return h;
+}
+
+Val makeNil() {
+    return Val(made(__conNew(0)));
+}
 
 char typeLetter(ContainerHandle h) {
     switch (flagsOf(h)) {
@@ -68,19 +79,19 @@ long dateOf(ContainerHandle h) {
 }
 
 Val makeNumber(double d, int decimals, int digits) {
-    return Val(xhPutNumber(0, d, std::min(decimals, MAX_DECIMALS), digits));
+    return Val(made(xhPutNumber(0, d, std::min(decimals, MAX_DECIMALS), digits)));
 }
 
 Val makeText(const std::string& s) {
-    return Val(__conPutCL(0, s.data(), s.size()));
+    return Val(made(__conPutCL(0, s.data(), s.size())));
 }
 
 Val makeLogical(bool b) {
-    return Val(__conPutL(0, b ? 1 : 0));
+    return Val(made(__conPutL(0, b ? 1 : 0)));
 }
 
 Val makeDate(long yyyymmdd) {
-    return Val(xhPutDate(0, yyyymmdd));
+    return Val(made(xhPutDate(0, yyyymmdd)));
 }
 
 void assign(ContainerHandle dst, ContainerHandle src) {
@@ -88,8 +99,7 @@ void assign(ContainerHandle dst, ContainerHandle src) {
 }
 
 Val copyOf(ContainerHandle h) {
-    ContainerHandle copy = xhPutCopy(0, h);
-    return copy ? Val(copy) : Val();
+    return Val(made(xhPutCopy(0, h)));
 }
 
 unsigned long arrayLength(ContainerHandle array) {
@@ -99,7 +109,7 @@ unsigned long arrayLength(ContainerHandle array) {
 }
 
 Val element(ContainerHandle array, unsigned long i) {
-    return Val(__conArrayGet(array, 0, i, 0));
+    return Val(made(__conArrayGet(array, 0, i, 0)));
 }
 
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value) {
