@@ -464,13 +464,19 @@ Val ascan(const Args& a) {
     return whole(0);
 }
 
+// Argument 2 of ADel() and AIns(): an element of the array in argument 1.
+unsigned long elementArg(const Args& a, const char* fn, ContainerHandle array) {
+    unsigned long n = arrayLength(array);
+    long long at = wholeArg(a, 1, fn);
+    if (at < 1 || at > static_cast<long long>(n))
+        argumentError(1, fn, "an element of the array, 1 to " + std::to_string(n));
+    return static_cast<unsigned long>(at);
+}
+
 Val adel(const Args& a) {
     ContainerHandle array = arrayArg(a, 0, "ADel");
     unsigned long n = arrayLength(array);
-    long long at = wholeArg(a, 1, "ADel");
-    if (at < 1 || at > static_cast<long long>(n))
-        argumentError(1, "ADel", "an element of the array, 1 to " + std::to_string(n));
-    for (unsigned long i = static_cast<unsigned long>(at); i < n; ++i) {
+    for (unsigned long i = elementArg(a, "ADel", array); i < n; ++i) {
         Val next = element(array, i + 1);
         setElement(array, i, next.handle());
     }
@@ -482,16 +488,13 @@ Val adel(const Args& a) {
 // A NIL goes in at nPosition; the last element falls off, the length stays.
 Val ains(const Args& a) {
     ContainerHandle array = arrayArg(a, 0, "AIns");
-    unsigned long n = arrayLength(array);
-    long long at = wholeArg(a, 1, "AIns");
-    if (at < 1 || at > static_cast<long long>(n))
-        argumentError(1, "AIns", "an element of the array, 1 to " + std::to_string(n));
-    for (unsigned long i = n; i > static_cast<unsigned long>(at); --i) {
+    unsigned long at = elementArg(a, "AIns", array);
+    for (unsigned long i = arrayLength(array); i > at; --i) {
         Val before = element(array, i - 1);
         setElement(array, i, before.handle());
     }
     Val none;
-    setElement(array, static_cast<unsigned long>(at), none.handle());
+    setElement(array, at, none.handle());
     return copyOf(array);
 }
 

@@ -76,6 +76,16 @@ int lockText(const char* op, int failure, bool write, ContainerHandle h, char** 
     });
 }
 
+// A string that may change: not locked (a fault, naming what was refused).
+Container* changeable(const char* op, ContainerHandle h, const char* refused) {
+    Container* c = text(op, h);
+    if (c && c->locks > 0) {
+        fault("%s: handle 0x%08lX is locked; %s", op, h, refused);
+        return nullptr;
+    }
+    return c;
+}
+
 } // namespace
 
 extern "C" {
@@ -96,13 +106,9 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
     counted(__func__, [&] { return join(handle(h), count(length)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
-        Container* c = text("__conResizeC", h);
+        Container* c = changeable("__conResizeC", h, "not resized");
         if (!c)
             return 1;
-        if (c->locks > 0) {
-            fault("__conResizeC: handle 0x%08lX is locked; not resized", h);
-            return 1;
-        }
         // New bytes are spaces, as Xbase++ pads; never zeros to rely on.
         c->value.text.edit().resize(length, ' ');
         return 0;
@@ -112,14 +118,10 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
 int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail) {
     return boundary<int>(1, [&] {
         Lock held = lock();
-        Container* c = text("xhAppendString", h);
         Container* t = text("xhAppendString", tail);
-        if (!c || !t)
+        Container* c = t ? changeable("xhAppendString", h, "not changed") : nullptr;
+        if (!c)
             return 1;
-        if (c->locks > 0) {
-            fault("xhAppendString: handle 0x%08lX is locked; not changed", h);
-            return 1;
-        }
         // A copy first when the tail is these very bytes: edit() may move them.
         std::string added = c == t ? t->value.text.str() : std::string();
         const std::string& from = c == t ? added : t->value.text.str();
