@@ -76,9 +76,12 @@ TEST_F(Limits, ControlStructuresNestedTooDeeplyAreRefused) {
                           {"DO WHILE .F.\n", "ENDDO\n", 1},
                           {"DO CASE\nCASE .T.\n", "ENDCASE\n", 2},
                           {"FOR i := 1 TO 1\n", "NEXT\n", 1}};
+    // Under heap checking every allocation costs as much as the heap is
+    // large: there a thousand, still four times the limit.
+    const int deep = csxtest::rounds(20000) < 20000 ? 1000 : 20000;
     for (const Form& f : forms) {
-        std::string text = "PROCEDURE Main()\n   LOCAL i\n" + repeated(f.open, 20000) +
-                           repeated(f.close, 20000) + "RETURN\n";
+        std::string text = "PROCEDURE Main()\n   LOCAL i\n" + repeated(f.open, deep) +
+                           repeated(f.close, deep) + "RETURN\n";
         EXPECT_EQ("(" + std::to_string(3 + 250 * f.lines) +
                       "): error: control structures nested too deeply (more than 250)\n",
                   errorOf(runText(text)))
