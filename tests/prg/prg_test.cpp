@@ -6,7 +6,12 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
 #include "cases.h"
+#include "prg/run.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -112,6 +117,31 @@ TEST_F(Limits, MacroExpansionIsBounded) {
               errorOf(runText(params)));
 }
 
+// An array nested 600,000 deep is made and freed without running out of
+// stack (a quarter as deep under heap checking, where every allocation is
+// slow).
+TEST_F(Limits, DeepArrayIsFreed) {
+    std::string text = "PROCEDURE Main()\n   LOCAL a := {}, i\n   FOR i := 1 TO " +
+                       std::to_string(csxtest::rounds(600000)) +
+                       "\n      a := { a }\n   NEXT\n   a := NIL\n   ? \"freed\"\nRETURN\n";
+    prgtest::Outcome o = runText(text);
+    EXPECT_EQ("", o.err);
+    EXPECT_EQ("\nfreed", o.out);
+}
+
+// The runtime runs out of memory part way: an error at the line, not an
+// array whose later rows are NIL. Wine's heap checking reports the failed
+// allocation itself, as a heap fault, so that run leaves it out.
+TEST_F(Limits, OutOfMemoryIsAnErrorAtTheLine) {
+    const char* debug = std::getenv("WINEDEBUG");
+    if (debug && std::strstr(debug, "heap"))
+        GTEST_SKIP() << "Wine's heap checking reports the allocation that fails";
+    prgtest::Outcome o = runText("PROCEDURE Main()\n   LOCAL a := Array( 100000, 100000 )\n"
+                                 "   ? Len( a )\nRETURN\n");
+    EXPECT_EQ("(2): error: out of memory\n", errorOf(o));
+    EXPECT_EQ("", o.out);
+}
+
 // Calls and expressions each within their limits, together deeper than the
 // stack: the evaluator stops at the line before the stack ends.
 TEST_F(Limits, StackExhaustionIsAnErrorAtTheLine) {
@@ -141,6 +171,15 @@ TEST_F(Arguments, ReachTheEntryFunction) {
                 {"x", "y z"});
     EXPECT_EQ("\nx y z U", o.out);
     EXPECT_EQ(0, o.status);
+}
+
+// A program that cannot be read has no line to name.
+TEST_F(Arguments, MissingProgramIsReportedWithoutALine) {
+    prg::Options options;
+    options.file = "no_such_program.prg";
+    std::ostringstream out, err;
+    EXPECT_EQ(1, prg::runFile(options, out, err));
+    EXPECT_EQ("no_such_program.prg: error: cannot read the program\n", err.str());
 }
 
 } // namespace
