@@ -17,12 +17,17 @@
 #   zips.sh --epoch SOURCE     prints the entry time the zips of SOURCE get
 set -euo pipefail
 
+# Whether SOURCE is a git checkout of its own (not a folder inside another one).
+checkout() {
+    [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]
+}
+
 # The entry time, in seconds since 1970.
 release_epoch() {
     local day
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         echo "$SOURCE_DATE_EPOCH"
-    elif git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    elif checkout; then
         git -C "$source" log -1 --format=%ct HEAD
     else
         day=$(sed -n 's/^## \[[0-9][0-9.]*\] - \([0-9-]*\)$/\1/p' "$source/CHANGELOG.md" | head -n 1)
@@ -64,7 +69,7 @@ zip_tree "$stage/release" "$name" "$out/$name.zip"
 zip_tree "$stage/debug" "$name" "$out/$name-debug.zip"
 src=csx-$version-src
 mkdir -p "$stage/source/$src"
-if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+if checkout; then
     # Tracked files that the tree still holds (one deleted but not yet committed is not).
     (cd "$source" && git ls-files -z | while IFS= read -r -d '' file; do
         [ -f "$file" ] && printf '%s\0' "$file"; done | tar --null -T - -cf -)

@@ -67,7 +67,7 @@ expect "the files in the two zips" "$( { printf '%s\n' \
     "$(files "$package")"
 # The source zip: what git tracks (and the tree holds), or without git all
 # but the build tree, under one folder named after the release.
-if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
     expect "the files in the source zip" \
         "$(cd "$source" && git ls-files | while IFS= read -r f; do [ ! -f "$f" ] || echo "$f"; done |
             LC_ALL=C sort)" \
