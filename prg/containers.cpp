@@ -95,7 +95,7 @@ Val makeDate(long yyyymmdd) {
 }
 
 void assign(ContainerHandle dst, ContainerHandle src) {
-    xhPutCopy(dst, src);
+    made(xhPutCopy(dst, src));
 }
 
 Val copyOf(ContainerHandle h) {
@@ -112,12 +112,16 @@ Val element(ContainerHandle array, unsigned long i) {
     return Val(made(__conArrayGet(array, 0, i, 0)));
 }
 
+// The interpreter names only arrays and elements that exist: a refusal is
+// the runtime out of memory (copying a long string, growing an array).
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value) {
-    __conArrayPut(array, value, i, 0);
+    if (__conArrayPut(array, value, i, 0) != 0)
+        throw std::bad_alloc();
 }
 
 void resizeArray(ContainerHandle array, unsigned long length) {
-    xhResizeArray(array, length);
+    if (xhResizeArray(array, length) != 0)
+        throw std::bad_alloc();
 }
 
 } // namespace prg
