@@ -370,9 +370,13 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
     store(var, frame, start.handle());
     for (;;) {
         double limit = numberOf(numeric(n.kids[2], frame, "FOR ... TO").handle());
-        Val step =
-            n.kids[3].op == Op::Nil ? makeNumber(1, 0) : numeric(n.kids[3], frame, "FOR ... STEP");
-        double by = numberOf(step.handle());
+        double by = 1;
+        int stepDecimals = 0;
+        if (n.kids[3].op != Op::Nil) {
+            Val step = numeric(n.kids[3], frame, "FOR ... STEP");
+            by = numberOf(step.handle());
+            stepDecimals = decimalsOf(step.handle());
+        }
         Val now = load(var, frame);
         if (!isNumber(now.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
@@ -388,7 +392,7 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         if (!isNumber(after.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
         // The variable is increased by the step: + carries the larger decimals.
-        int decimals = std::max(decimalsOf(after.handle()), decimalsOf(step.handle()));
+        int decimals = std::max(decimalsOf(after.handle()), stepDecimals);
         Val next = makeNumber(numberOf(after.handle()) + by, decimals);
         store(var, frame, next.handle());
     }

@@ -41,6 +41,9 @@ std::string date(long yyyymmdd) {
 } // namespace
 
 double roundTo(double n, int decimals) {
+    // From 2^52 on a double has no fraction, and scaling it could overflow.
+    if (decimals >= 0 && !(std::fabs(n) < 4503599627370496.0))
+        return n;
     double scale = std::pow(10.0, decimals);
     double x = std::fabs(n * scale);
     double whole = std::floor(x);
