@@ -58,9 +58,11 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
 
 const char text[] = "text at an address";
 
-} // namespace
+using Comparison = std::string (*)(const std::vector<Check>&, size_t);
 
-TEST_F(Operations, SpecialNumbersUnderHostileStates) {
+// Every operation with every special number wherever a number enters it,
+// compared as compare does.
+void specialNumbersHold(Comparison compare) {
     csxtest::callbackAddress("F", 100); // binds CSCALLBACK as a program does
     unsigned long pointers[] = {0x11, 0x80000000ul, 0xFFFFFFFFul, 0};
     long visits = 0;
@@ -110,8 +112,22 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
                                    __conArrayPut(descriptor.handle(), held->handle(), 2, 3, 0);
                                }));
     }
-    EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
+    EXPECT_EQ("", compare(checks, 400));
     EXPECT_LT(0, visits);
+}
+
+} // namespace
+
+TEST_F(Operations, SpecialNumbersUnderHostileStates) {
+    specialNumbersHold(fputest::compareUnderHostileStates);
+}
+
+// A runtime compiled for the x87 hands its doubles back through st(0), where
+// a signalling NaN or a denormal raises under the caller's control word:
+// every read of one (a member's length and holder, an address, a result)
+// runs masked, and leaves no flag behind.
+TEST_F(Operations, SpecialNumbersThroughX87Copies) {
+    specialNumbersHold(fputest::compareUnderX87Copies);
 }
 
 // A runtime built for SSE converts with cvttsd2si under its caller's MXCSR,

@@ -93,6 +93,13 @@ TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
     EXPECT_EQ("", fputest::compareUnderHostileStates(answerChecks(this, answers), 400));
 }
 
+// The same answers handed back by a runtime that copies doubles through the
+// x87 stack: codes 401-410 read their result as a double.
+TEST_F(Trampolines, SpecialResultsThroughX87Copies) {
+    Answers answers = specialAnswers();
+    EXPECT_EQ("", fputest::compareUnderX87Copies(answerChecks(this, answers), 400));
+}
+
 // The same answers under an MXCSR with exceptions unmasked, the runtime
 // converting with SSE as a runtime built for it does: codes 100 and 200 ask
 // the runtime for their result as a 32-bit number.
