@@ -58,6 +58,27 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
 
 const char text[] = "text at an address";
 
+// A by-reference member whose holder a program replaced with number: refused
+// while it is there, the member given once the holder is put back.
+Check replacedHolder(const std::string& name, const xh::Value* number) {
+    return {"CSEXTRACT(a) with by-reference holder " + name, [number] {
+                auto d = std::make_shared<xh::Value>(csxtest::init(1));
+                auto variable = std::make_shared<xh::Value>(xh::Value::num(-7));
+                EXPECT_TRUE(csxtest::add({val(*d), csxtest::ref(*variable)}));
+                auto held =
+                    std::make_shared<xh::Value>(xh::Value::real(csxtest::row(*d, 2).holder));
+                __conArrayPut(d->handle(), number->handle(), 2, 3, 0);
+                auto refused =
+                    std::make_shared<PreparedCall>("CSEXTRACT", std::vector<Arg>{val(*d)});
+                auto given = std::make_shared<PreparedCall>("CSEXTRACT", std::vector<Arg>{val(*d)});
+                return [d, variable, held, refused, given] {
+                    std::string first = refused->run().text();
+                    __conArrayPut(d->handle(), held->handle(), 2, 3, 0);
+                    return first + " " + given->run().text();
+                };
+            }};
+}
+
 using Comparison = std::string (*)(const std::vector<Check>&, size_t);
 
 // Every operation with every special number wherever a number enters it,
@@ -105,6 +126,13 @@ void specialNumbersHold(Comparison compare) {
                                1));
         // A program may write anything into a row; the holder is read as a number.
         const xh::Value* held = &numbers[i];
+        checks.push_back(replacedHolder(n, held));
+        checks.push_back(steps("CSEXTRACT(a) with length " + n, {{"CSEXTRACT", {}}}, 1,
+                               [held](const xh::Value& descriptor) {
+                                   EXPECT_TRUE(csxtest::addValues(
+                                       descriptor, csxtest::values(xh::Value::num(5))));
+                                   __conArrayPut(descriptor.handle(), held->handle(), 2, 2, 0);
+                               }));
         checks.push_back(steps("CSEXTRACT(a) with holder " + n, {{"CSEXTRACT", {}}}, 1,
                                [held](const xh::Value& descriptor) {
                                    EXPECT_TRUE(csxtest::addValues(
