@@ -10,7 +10,9 @@
 # Every MXCSR load and store (stmxcsr, ldmxcsr) must also lie behind the
 # test of the processor's SSE (values/sse.h): after a "cmpb $0x0" of csx::hasSse
 # and the "je" that follows it, before that jump's target. A processor without
-# SSE faults on them.
+# SSE faults on them. And the runtime's functions that hand a number back
+# (__parnd, __conGetND, __parnl, __conGetNL) are called from the guard alone:
+# a runtime may copy a double through the x87 stack or convert with SSE there.
 # So a renamed function keeps its place, and a floating-point instruction
 # added anywhere else fails, in every build type. x87 instructions count,
 # and SSE floating-point arithmetic, comparisons, conversions and MXCSR
@@ -99,6 +101,11 @@ for object in $objects; do
         # "cmpb $0x0" of csx::hasSse.
         $1 == "" && $NF == "__ZN3csx6hasSseE" {
             if (comparing) tested = 1
+            next
+        }
+        $1 == "" && $NF ~ /^__imp____(parnd|conGetND|parnl|conGetNL)$/ {
+            name = $NF; sub(/^__imp____/, "__", name)
+            if (allow != "*") report(fn ": calls " name " outside the guard")
             next
         }
         NF >= 2 && $1 ~ /^ *[0-9a-f]+:$/ {
