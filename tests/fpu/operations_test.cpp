@@ -155,6 +155,15 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
 // every read of one (a member's length and holder, an address, a result)
 // runs masked, and leaves no flag behind.
 TEST_F(Operations, SpecialNumbersThroughX87Copies) {
+    // The stand-in itself raises, called directly: the checks mean something.
+    xh::Value signalling = fputest::realOfBits(0x7FF0000000000001ull);
+    xhSetX87Copies(1);
+    fputest::Outcome direct = fputest::runIn(0x027E, [&] {
+        double d;
+        __conGetND(signalling.handle(), &d);
+    });
+    xhSetX87Copies(0);
+    EXPECT_FALSE(direct.traps.empty()) << "__conGetND(signalling NaN) raised nothing";
     specialNumbersHold(fputest::compareUnderX87Copies);
 }
 
