@@ -56,9 +56,10 @@ int renameKernelImport(Bytes* image, const char* from, const char* to) {
         DWORD thunks = descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk
                                                       : descriptor->FirstThunk;
         for (size_t t = offsetOf(*image, thunks);; t += sizeof(DWORD)) {
-            DWORD entry = *at<DWORD>(*image, t);
-            if (entry == 0)
+            const DWORD* thunk = at<DWORD>(*image, t);
+            if (!thunk || *thunk == 0)
                 break;
+            DWORD entry = *thunk;
             if (entry & IMAGE_ORDINAL_FLAG32)
                 continue;
             char* name = &(*image)[offsetOf(*image, entry) + sizeof(WORD)];
