@@ -61,6 +61,7 @@ struct Run {
     std::vector<std::unique_ptr<Closure>> closures;
     std::vector<std::string> registered;
     Where place;
+    std::vector<Where> callers; // where each routine running was called from, innermost last
     bool pending = false;
     Error error;
     bool quit = false;
@@ -473,10 +474,14 @@ class Depth {
             --run->depth;
             fail(at, "calls nested too deeply (more than " + std::to_string(MAX_DEPTH) + ")");
         }
+        run->callers.push_back(at);
     }
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
-    ~Depth() { --run->depth; }
+    ~Depth() {
+        run->callers.pop_back();
+        --run->depth;
+    }
 };
 
 Val callFunction(const Function& f, XppParamList list) {
@@ -600,6 +605,13 @@ std::ostream& output() {
 }
 
 const Where& place() {
+    return run->place;
+}
+
+const Where& callerOutside(const std::string& file) {
+    for (auto c = run->callers.rbegin(); c != run->callers.rend(); ++c)
+        if (c->file != file)
+            return *c;
     return run->place;
 }
 

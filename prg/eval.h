@@ -27,6 +27,9 @@ int execute(const Program& program, const std::vector<std::string>& args, std::o
 // For the standard functions, while a program runs.
 std::ostream& output();
 const Where& place(); // the call being made
+// The innermost call made from another file than the given one, for an error
+// a library raises at its caller's line; the call being made when none is.
+const Where& callerOutside(const std::string& file);
 Val callByName(const std::string& name, const std::vector<Arg>& args);
 // Stops with an error a callback of the program met while C was calling it.
 void checkPending();
