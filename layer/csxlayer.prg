@@ -324,17 +324,39 @@ STATIC FUNCTION Named( cName )
 RETURN IIf( Empty( cName ), "(anonymous)", cName )
 
 STATIC FUNCTION NumText( n )
-   LOCAL c
+   LOCAL c, nExp := 0, m
    IF ValType( n ) != "N"
       RETURN "a value of type " + ValType( n )
    ENDIF
    IF n == Int( n ) .AND. Abs( n ) < 1E15
       RETURN LTrim( Str( n, 20, 0 ) )
    ENDIF
-   c := LTrim( Str( n, 40, 6 ) )
-   DO WHILE Right( c, 1 ) == "0"
-      c := Left( c, Len( c ) - 1 )
-   ENDDO
+   m := Abs( n )
+   IF m >= 1E15 .OR. m < 1E-6
+      // Far from 1: six significant digits and a power of ten.
+      DO WHILE m >= 10
+         m := m / 10
+         nExp++
+      ENDDO
+      DO WHILE m < 1
+         m := m * 10
+         nExp--
+      ENDDO
+      c := Trimmed( Str( m, 10, 5 ) ) + "E" + LTrim( Str( nExp, 5, 0 ) )
+      RETURN IIf( n < 0, "-", "" ) + c
+   ENDIF
+RETURN Trimmed( Str( n, 30, 6 ) )
+
+STATIC FUNCTION Trimmed( c )
+   c := LTrim( c )
+   IF "." $ c
+      DO WHILE Right( c, 1 ) == "0"
+         c := Left( c, Len( c ) - 1 )
+      ENDDO
+      IF Right( c, 1 ) == "."
+         c := Left( c, Len( c ) - 1 )
+      ENDIF
+   ENDIF
 RETURN c
 
 STATIC PROCEDURE InRange( n, nLow, nHigh, cWhere )
@@ -512,7 +534,7 @@ STATIC PROCEDURE Store( aValue, aPlace, xValue )
       ENDIF
       Poke( aValue, aPlace[ P_OFFSET ], xValue[ V_IMAGE ] )
    ELSEIF cKind == "PTR"
-      Unlink( aValue, aPlace[ P_OFFSET ] )
+      Unlink( aValue, aPlace[ P_OFFSET ], aPlace[ P_WHERE ] )
       IF ValType( xValue ) == "C" .OR. IsValue( xValue )
          Link( aValue, aPlace[ P_OFFSET ], xValue )
          Poke( aValue, aPlace[ P_OFFSET ], L2Bin( 0 ) )
@@ -533,10 +555,12 @@ RETURN
 STATIC FUNCTION Same( aOne, aTwo )
 RETURN aOne == aTwo .OR. ( !Empty( aOne[ D_NAME ] ) .AND. aOne[ D_NAME ] == aTwo[ D_NAME ] .AND. aOne[ D_SIZE ] == aTwo[ D_SIZE ] )
 
-STATIC PROCEDURE Unlink( aValue, nOffset )
+STATIC PROCEDURE Unlink( aValue, nOffset, cWhere )
    LOCAL nAt := AScan( aValue[ V_LINKS ], {|l| l[ 1 ] == nOffset } )
    IF aValue[ V_DESC ] != NIL
-      CsxRefuse( "a pointer field changed between CsxImage() and CsxUpdate()" )
+      // What csx holds for C goes first: the program stops here.
+      Release( aValue )
+      CsxRefuse( cWhere + ": a pointer field is not changed between CsxImage() and CsxUpdate() (or CsxRelease())" )
    ENDIF
    IF nAt > 0
       ADel( aValue[ V_LINKS ], nAt )
@@ -593,11 +617,10 @@ STATIC FUNCTION ScalarBytes( x, cKind, cWhere )
       RETURN U2Bin( x )
    ENDCASE
    // INT64 and UINT64: one number only where a double holds it exactly.
-   IF cKind == "INT64"
-      InRange( x, -( TWO53 - 1 ), TWO53 - 1, cWhere )
-   ELSE
-      InRange( x, 0, TWO53 - 1, cWhere )
+   IF ValType( x ) == "N" .AND. Abs( x ) >= TWO53
+      CsxRefuse( cWhere + ": " + NumText( x ) + " is beyond 2^53, where a number is not exact; write it with CsxSet64()" )
    ENDIF
+   InRange( x, IIf( cKind == "INT64", -( TWO53 - 1 ), 0 ), TWO53 - 1, cWhere )
    n := Int( x / TWO32 )
    IF n * TWO32 > x
       n--

@@ -573,7 +573,7 @@ STATIC FUNCTION CsxWin32_SECURITY_ATTRIBUTES()
 RETURN CsxDeclare( "SECURITY_ATTRIBUTES", { ;
    { "nLength", "UINT32" }, ;
    { "lpSecurityDescriptor", "PTR" }, ;
-   { "bInheritHandle", "INT32" } }, 0 )
+   { "bInheritHandle", "BOOL" } }, 0 )
 
 STATIC FUNCTION CsxWin32_OVERLAPPED()
 RETURN CsxDeclare( "OVERLAPPED", { ;
@@ -622,7 +622,7 @@ RETURN CsxDeclare( "CONSOLE_SCREEN_BUFFER_INFO", { ;
 STATIC FUNCTION CsxWin32_CONSOLE_CURSOR_INFO()
 RETURN CsxDeclare( "CONSOLE_CURSOR_INFO", { ;
    { "dwSize", "UINT32" }, ;
-   { "bVisible", "INT32" } }, 0 )
+   { "bVisible", "BOOL" } }, 0 )
 
 STATIC FUNCTION CsxWin32_CHAR_INFO()
 RETURN CsxDeclare( "CHAR_INFO", { ;
@@ -633,7 +633,7 @@ RETURN CsxDeclare( "CHAR_INFO", { ;
 
 STATIC FUNCTION CsxWin32_KEY_EVENT_RECORD()
 RETURN CsxDeclare( "KEY_EVENT_RECORD", { ;
-   { "bKeyDown", "INT32" }, ;
+   { "bKeyDown", "BOOL" }, ;
    { "wRepeatCount", "UINT16" }, ;
    { "wVirtualKeyCode", "UINT16" }, ;
    { "wVirtualScanCode", "UINT16" }, ;
@@ -659,7 +659,7 @@ RETURN CsxDeclare( "MENU_EVENT_RECORD", { ;
 
 STATIC FUNCTION CsxWin32_FOCUS_EVENT_RECORD()
 RETURN CsxDeclare( "FOCUS_EVENT_RECORD", { ;
-   { "bSetFocus", "INT32" } }, 0 )
+   { "bSetFocus", "BOOL" } }, 0 )
 
 STATIC FUNCTION CsxWin32_INPUT_RECORD()
 RETURN CsxDeclare( "INPUT_RECORD", { ;
@@ -895,7 +895,7 @@ RETURN CsxDeclare( "SHFILEOPSTRUCTA", { ;
    { "pFrom", "PTR" }, ;
    { "pTo", "PTR" }, ;
    { "fFlags", "UINT16" }, ;
-   { "fAnyOperationsAborted", "INT32" }, ;
+   { "fAnyOperationsAborted", "BOOL" }, ;
    { "hNameMappings", "PTR" }, ;
    { "lpszProgressTitle", "PTR" } }, 1 )
 
@@ -973,10 +973,10 @@ RETURN CsxDeclare( "VS_FIXEDFILEINFO", { ;
 STATIC FUNCTION CsxWin32_PAINTSTRUCT()
 RETURN CsxDeclare( "PAINTSTRUCT", { ;
    { "hdc", "PTR" }, ;
-   { "fErase", "INT32" }, ;
+   { "fErase", "BOOL" }, ;
    { "rcPaint", CsxWin32( "RECT" ) }, ;
-   { "fRestore", "INT32" }, ;
-   { "fIncUpdate", "INT32" }, ;
+   { "fRestore", "BOOL" }, ;
+   { "fIncUpdate", "BOOL" }, ;
    { "rgbReserved", "UINT8", 32 } }, 0 )
 
 STATIC FUNCTION CsxWin32_WINDOWPLACEMENT()
@@ -998,7 +998,7 @@ RETURN CsxDeclare( "MINMAXINFO", { ;
 
 STATIC FUNCTION CsxWin32_ICONINFO()
 RETURN CsxDeclare( "ICONINFO", { ;
-   { "fIcon", "INT32" }, ;
+   { "fIcon", "BOOL" }, ;
    { "xHotspot", "UINT32" }, ;
    { "yHotspot", "UINT32" }, ;
    { "hbmMask", "PTR" }, ;

@@ -51,7 +51,7 @@ def typedef_names(t):
 def scalar(t, where):
     names = typedef_names(t)
     canon = t.get_canonical()
-    if 'BOOL' in names and canon.kind == ci.TypeKind.INT:
+    if ('BOOL' in names or 'WINBOOL' in names) and canon.kind == ci.TypeKind.INT:
         return 'BOOL'
     if canon.kind == ci.TypeKind.ENUM:
         return 'INT32' if canon.get_size() == 4 else None
