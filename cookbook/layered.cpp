@@ -120,4 +120,31 @@ void fileTimes(const Run& run) {
         "the FILETIME halves, the span's halves and the date 25 hours later, as C has them");
 }
 
+// ---- docs/layer.md: a declaration by hand, and a value handed to C ----
+
+namespace {
+
+// BITMAPFILEHEADER's fields with no pack: the natural layout the page shows.
+struct Unpacked {
+    WORD bfType;
+    DWORD bfSize;
+    WORD bfReserved1, bfReserved2;
+    DWORD bfOffBits;
+};
+
+} // namespace
+
+void layerPage(const Run& run) {
+    RECT r = {10, 20, 110, 70};
+    InflateRect(&r, 5, 10);
+    printed(
+        run(),
+        {line(number(sizeof(BITMAPFILEHEADER)), number(offsetof(BITMAPFILEHEADER, bfSize)),
+              number(offsetof(BITMAPFILEHEADER, bfOffBits))),
+         line(number(sizeof(Unpacked)), number(offsetof(Unpacked, bfSize)),
+              number(offsetof(Unpacked, bfOffBits))),
+         ".T.", line(number(r.left), number(r.top), number(r.right), number(r.bottom))},
+        "the compiler's layouts of BITMAPFILEHEADER, packed and not, and InflateRect's rectangle");
+}
+
 } // namespace cookbook

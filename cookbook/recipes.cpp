@@ -41,6 +41,7 @@ const std::vector<Program>& programs() {
         {"acceltable", "cookbook/acceltable.prg", true, acceleratorTable},
         {"filetime", "cookbook/filetime.prg", true, fileTimes},
         {"installing", "docs/examples/installing.prg", true, loadCheck},
+        {"layer", "docs/examples/layer.prg", true, layerPage},
         {"package", "docs/examples/package.prg", true, loadCheck},
         {"descriptor", "docs/examples/descriptor.prg", true, descriptorRows},
         {"zeroname", "docs/examples/zeroname.prg", true, zeroName},

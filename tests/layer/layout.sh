@@ -6,7 +6,9 @@
 #    and sizes of every shipped declaration and of packs.h's structures;
 # 2. a C program made from those names prints sizeof, _Alignof, offsetof and
 #    the field sizes the MinGW compiler gives; both listings must be equal;
-# 3. scripts/declare.sh must remake layer/csxwin32.prg byte for byte.
+# 3. scripts/declare.sh must remake layer/csxwin32.prg byte for byte, and
+#    write from packs.h (--header) declarations the layer lays out as the
+#    compiler does.
 set -euo pipefail
 prg=$1 cc=$2 runner=${3:-wine}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,3 +51,32 @@ if ! cmp "$work/csxwin32.prg" "$root/layer/csxwin32.prg"; then
     exit 1
 fi
 echo "layer/csxwin32.prg as scripts/declare.sh writes it"
+
+# A header of one's own: the generator's declarations of packs.h's structures.
+(cd "$root" && bash scripts/declare.sh PACK_NATURAL PACK_1 PACK_2 PACK_4 PACK_8 \
+    --header tests/layer/packs.h --function Packs) >"$work/packs.prg"
+cat >"$work/generated.prg" <<PRG
+#include "csxlayer.ch"
+PROCEDURE Main()
+   LOCAL aNames := PacksNames(), aFields, i, k
+   FOR i := 1 TO Len( aNames )
+      aFields := CsxLayout( Packs( aNames[ i ] ) )
+      ? aNames[ i ], LTrim( Str( CsxSize( Packs( aNames[ i ] ) ) ) ), LTrim( Str( CsxAlign( Packs( aNames[ i ] ) ) ) )
+      FOR k := 1 TO Len( aFields )
+         ? aNames[ i ], aFields[ k ][ 1 ], LTrim( Str( aFields[ k ][ 2 ] ) ), LTrim( Str( aFields[ k ][ 3 ] ) )
+      NEXT
+   NEXT
+RETURN
+#include "csxlayer.prg"
+#include "packs.prg"
+PRG
+{
+    $runner "$prg" "$work/generated.prg" | tr -d '\r'
+    echo
+} | sed '/^$/d' >"$work/generated.txt"
+grep -E '^PACK_(NATURAL|[1248]) ' "$work/compiler.txt" >"$work/packs.txt"
+if ! diff -u "$work/packs.txt" "$work/generated.txt"; then
+    echo "the generator's declarations of packs.h differ from the compiler's layouts" >&2
+    exit 1
+fi
+echo "scripts/declare.sh --header declares packs.h's structures as the compiler lays them out"
