@@ -11,11 +11,13 @@
 // int CopyAcceleratorTableA( HACCEL, ACCEL *, int );
 
 PROCEDURE ShowAcceleratorTable()
+   // >> fields
    LOCAL aThree := CsxDeclare( "THREE_KEYS", { { "aKeys", CsxWin32( "ACCEL" ), 3 } } )
    LOCAL aMade := CsxNew( aThree ), aCopy := CsxNew( aThree ), cCopy, hTable, nCopied, i, cKey
    CsxSet( aMade, "aKeys[1].fVirt", FVIRTKEY + FCONTROL )
    CsxSet( aMade, "aKeys[1].key", Asc( "O" ) )
    CsxSet( aMade, "aKeys[1].cmd", 101 )
+   // << fields
    CsxSet( aMade, "aKeys[2].fVirt", FVIRTKEY + FALT )
    CsxSet( aMade, "aKeys[2].key", 115 )               // VK_F4
    CsxSet( aMade, "aKeys[2].cmd", 102 )
