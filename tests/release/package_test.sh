@@ -52,12 +52,13 @@ files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 expect "the files in the two zips" "$(printf '%s\n' \
     .debug/SHA256SUMS .debug/csx.dll.debug .debug/csx.map \
     CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll \
-    docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md \
-    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md)" \
+    docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md docs/layer.md \
+    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md \
+    layer/csxlayer.ch layer/csxlayer.prg layer/csxwin32.names layer/csxwin32.prg)" \
     "$(files "$package")"
 # What the package README's tables name: each file, or each folder ending in /.
 expect "the files and folders the package README lists" \
-    "$( (files "$package" | sed 's|^\(docs/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
+    "$( (files "$package" | sed 's|^\(docs/\).*|\1|; s|^\(layer/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
     "$(sed -n "s/^| \`\([^\`]*\)\` |.*/\1/p" "$package/README.md" | LC_ALL=C sort)"
 
 # Checksums: every other file listed once, every sum right.
