@@ -4,8 +4,8 @@
 # part, CMake with make (only a Recommends of Debian's cmake), GoogleTest,
 # the JSON header the benchmark writes with, zip for the release zips,
 # libclang's Python bindings for scripts/declare.sh (the structure layer's
-# declarations and their test), and for the tests' check of the scripts,
-# shellcheck.
+# declarations and their test), and shellcheck for the tests' check of the
+# scripts.
 #   bash scripts/setup.sh [python3] [debootstrap] [gcovr]
 #     python3      also Python with matplotlib, for the benchmark's plot
 #     debootstrap  also debootstrap, for scripts/fresh-machine.sh
