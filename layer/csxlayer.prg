@@ -215,7 +215,8 @@ RETURN IIf( nAddress == 0, "", STRINGOF( nAddress ) )
 
 // CsxImage( aValue ) -> cImage: the bytes to hand to C, by reference (@) when C
 // writes into them. With pointer fields the layer points at buffers or other
-// values, the pointers are csx's by-reference members: CsxUpdate() must follow.
+// values, the pointers are csx's by-reference members (a string's copy with a
+// zero byte after it): CsxUpdate() or CsxRelease() must follow.
 FUNCTION CsxImage( aValue )
    LOCAL aLinks := Value( aValue )[ V_LINKS ], aDesc, i, nPos := 0, nMembers := 0, cImage, cPart
    IF Len( aLinks ) == 0
@@ -235,7 +236,8 @@ FUNCTION CsxImage( aValue )
          Added( CSSTRUCT( aDesc, SubStr( cImage, nPos + 1, aLinks[ i ][ 1 ] - nPos ), aLinks[ i ][ 1 ] - nPos ) )
       ENDIF
       IF ValType( aLinks[ i ][ 2 ] ) == "C"
-         cPart := aLinks[ i ][ 2 ]
+         // C reads a string up to its zero: csx's copy is of the bytes alone.
+         cPart := aLinks[ i ][ 2 ] + Chr( 0 )
       ELSE
          cPart := CsxImage( aLinks[ i ][ 2 ] )
       ENDIF
@@ -263,7 +265,7 @@ FUNCTION CsxUpdate( aValue, cImage )
          ENDIF
          xPart := CSEXTRACT( aDesc, cImage )
          IF ValType( aLinks[ i ][ 2 ] ) == "C"
-            aLinks[ i ][ 2 ] := xPart
+            aLinks[ i ][ 2 ] := Left( xPart, Len( xPart ) - 1 )
          ELSE
             CsxUpdate( aLinks[ i ][ 2 ], xPart )
          ENDIF
