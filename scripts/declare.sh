@@ -9,7 +9,8 @@ if [ $# -lt 1 ]; then
     exit 2
 fi
 if ! /usr/bin/python3 -c 'import clang.cindex' 2>/dev/null; then
-    echo "declare.sh: libclang's Python bindings are missing: run bash scripts/setup.sh" >&2
+    echo "declare.sh: libclang's Python bindings are missing: install Debian's python3-clang" \
+        "(in the csx sources, bash scripts/setup.sh does)" >&2
     exit 1
 fi
 exec /usr/bin/python3 "$(dirname "$0")/declare.py" "$@"

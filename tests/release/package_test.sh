@@ -54,11 +54,12 @@ expect "the files in the two zips" "$(printf '%s\n' \
     CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll \
     docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md docs/layer.md \
     docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md \
-    layer/csxlayer.ch layer/csxlayer.prg layer/csxwin32.names layer/csxwin32.prg)" \
+    layer/csxlayer.ch layer/csxlayer.prg layer/csxwin32.names layer/csxwin32.prg \
+    scripts/declare.py scripts/declare.sh)" \
     "$(files "$package")"
 # What the package README's tables name: each file, or each folder ending in /.
 expect "the files and folders the package README lists" \
-    "$( (files "$package" | sed 's|^\(docs/\).*|\1|; s|^\(layer/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
+    "$( (files "$package" | sed 's|^\(docs/\).*|\1|; s|^\(layer/\).*|\1|; s|^\(scripts/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
     "$(sed -n "s/^| \`\([^\`]*\)\` |.*/\1/p" "$package/README.md" | LC_ALL=C sort)"
 
 # Checksums: every other file listed once, every sum right.
