@@ -71,7 +71,7 @@ void timeZone(const Run&), menuText(const Run&), acceleratorTable(const Run&),
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&),
     zeroName(const Run&), refusals(const Run&), numberPitfalls(const Run&),
     missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&),
-    crash(const Run&);
+    crash(const Run&), callbackNumbers(const Run&);
 
 } // namespace cookbook
 
