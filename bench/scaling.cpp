@@ -56,7 +56,7 @@ void measureStandin(Scale* s) {
     __conRelease(descriptor);
 }
 
-enum { CSX, CHECKED, CONTROL, LEAN };
+const size_t LEAN = AT_REST;
 
 } // namespace
 
@@ -75,11 +75,13 @@ void measureScaling() {
         auto sampler = [=](XhOperation add, XhOperation take) -> Sampler {
             return [=] { return flowSample(NUMERIC, n, block, add, take); };
         };
-        Rounds times = interleave({sampler(csx.add, csx.extract), sampler(s.checked, e.checked),
-                                   sampler(s.control, e.control), sampler(s.lean, e.lean)},
-                                  scale.samples, std::max(1L, calls / block));
-        scale.build = timedOf(times, 0, CSX, CHECKED, CONTROL, LEAN);
-        scale.extract = timedOf(times, 1, CSX, CHECKED, CONTROL, LEAN);
+        std::vector<Sampler> samplers = {sampler(csx.add, csx.extract)};
+        for (int p = 0; p < PLACEMENTS; ++p)
+            samplers.push_back(sampler(s.checked[p], e.checked[p]));
+        samplers.push_back(sampler(s.lean, e.lean));
+        Rounds times = interleave(samplers, scale.samples, std::max(1L, calls / block));
+        scale.build = timedOf(times, 0, LEAN);
+        scale.extract = timedOf(times, 1, LEAN);
         measureStandin(&scale);
         results.scaling.push_back(scale);
         std::printf("  %ld members measured\n", n);
