@@ -59,8 +59,10 @@ def band(row):
 
 
 def percent(share):
-    text = f"{100 * share:+.1f}%"
-    return "0.0%" if text in ("+0.0%", "-0.0%") else text.replace("-", "−")
+    """A share in percent; a share under 0.1% in two decimals, so a cost is never "0.0%"."""
+    value = 100 * share
+    text = f"{value:+.{2 if 0 < abs(value) < 0.1 else 1}f}%"
+    return "0%" if text in ("+0.0%", "-0.0%", "+0.00%", "-0.00%") else text.replace("-", "−")
 
 
 def calls(value):
@@ -164,7 +166,8 @@ def machine(results):
 
 def run(results):
     sources = ", ".join(f"`{folder}/` {h}" for folder, h in results["sources"].items())
-    rounds = sorted({r["samples"] for r in results["operations"] + results["trampolines"]})
+    rounds = sorted({r["samples"] for r in results["operations"] + results["trampolines"]
+                     + results["scaling"]})
     return [
         f"Rounds per comparison: {', '.join(str(r) for r in rounds)}, after "
         f"{results['warm_up_rounds']} unrecorded warm-up rounds; {results['placements']} "
