@@ -291,6 +291,11 @@ def plot_verdicts(results, out):
         axes.errorbar([ratio["median"]], [y], xerr=[[ratio["median"] - ratio["low"]],
                                                    [ratio["high"] - ratio["median"]]],
                       fmt="o", color=colour, markersize=5, capsize=2, zorder=3)
+        v = r["verdict"]
+        axes.annotate(f"{percent(v['low'])} to {percent(v['high'])}" if measured(r)
+                      else f"≤ {percent(v['high'])}" if v["high"] >= 0 else "none, faster",
+                      (1.01, y), xycoords=("axes fraction", "data"), va="center",
+                      fontsize="small", color=colour)
     axes.axvline(1, color="0.3", linewidth=0.8, zorder=0)
     axes.set_yticks(range(len(rows)))
     axes.set_yticklabels([name for _, name, _ in rows], fontsize="small")
@@ -301,8 +306,9 @@ def plot_verdicts(results, out):
     axes.set_xlabel("time over the typical placement of the baseline (the same runtime calls)")
     axes.set_title("csx against its baselines: grey band and ticks, the baseline's "
                    f"{results['placements']} placements;\n"
-                   "dot and bar, csx's ratio and its 10th–90th percentiles "
-                   "(blue: no cost measurable, red: a cost)", fontsize="medium")
+                   "dot and bar, csx's ratio and its 10th–90th percentiles; at the right, "
+                   "csx's own cost\n(blue: no cost measurable, at most that; red: a cost, "
+                   "within those bounds)", fontsize="medium")
     figure.tight_layout()
     # No software version or date in the file: the same JSON makes the same bytes.
     figure.savefig(out, metadata={"Software": None})
