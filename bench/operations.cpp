@@ -55,7 +55,7 @@ void __cdecl emptyBlock(XppParamList, void*) {}
 } // namespace
 
 void measureOperations() {
-    long count = scaled(10000, 2000), samples = scaled(31, 5);
+    long count = scaled(5000, 2000), samples = scaled(31, 5);
     {
         ContainerHandle descriptor = fullDescriptor(16);
         List l;

@@ -69,7 +69,7 @@ void measureScaling() {
         // Extraction is quadratic in n: fewer calls per sample for big ones,
         // each sample then long enough to hold its ratio steady.
         long calls = n >= 4096 ? n : scaled(4096, 512);
-        scale.samples = n >= 4096 ? scaled(17, 1) : scaled(21, 5);
+        scale.samples = n >= 4096 ? scaled(11, 1) : scaled(21, 5);
         // A block is at least 64 calls of each, whole descriptors.
         long block = std::max(n, 64L);
         auto sampler = [=](XhOperation add, XhOperation take) -> Sampler {

@@ -38,7 +38,7 @@ void measureTrampoline(const std::string& name, const Ways& ways) {
         std::printf("%s: the direct calls differ\n  trampoline: %s\n  direct:     %s\n",
                     name.c_str(), a.c_str(), b.c_str());
     // 100 rounds trips a block, count a round.
-    long count = scaled(20000, 5000), block = 100;
+    long count = scaled(10000, 5000), block = 100;
     t.samples = scaled(31, 5);
     volatile unsigned long sink = 0;
     auto sampler = [&](const Way& way) {
