@@ -5,8 +5,8 @@
 // interpreter does, and through the runtime interface a C function would
 // use (__conResizeC, then a write lock for the new byte). Time per character
 // that stays flat as n grows is linear time. Figures go to stdout and, with
-// --json FILE, to a JSON file; nothing here is asserted. Run it with
-// scripts/bench.sh.
+// --section FILE, to a section of the performance page in the form
+// bench/page.py reads; nothing here is asserted. Run it with scripts/bench.sh.
 #include <windows.h>
 
 #include <algorithm>
@@ -95,6 +95,22 @@ double interfaceAppends(long n) {
     return seconds() - start;
 }
 
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string withThousands(long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 double fastest(int times, double (*run)(long), long n) {
     double best = run(n);
     for (int i = 1; i < times; ++i)
@@ -106,15 +122,15 @@ double fastest(int times, double (*run)(long), long n) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::string json;
+    std::string section;
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--json") && i + 1 < argc)
-            json = argv[++i];
+        if (!std::strcmp(argv[i], "--section") && i + 1 < argc)
+            section = argv[++i];
         else if (!std::strcmp(argv[i], "--quick"))
             quick = true;
         else {
-            std::fprintf(stderr, "usage: csx_bench_append [--json FILE] [--quick]\n");
+            std::fprintf(stderr, "usage: csx_bench_append [--section FILE] [--quick]\n");
             return 2;
         }
     }
@@ -135,19 +151,37 @@ int main(int argc, char** argv) {
         double perChar = (withAppend - loop) / static_cast<double>(n) * 1e9;
         std::printf("%10ld %11.3fs %11.3fs %12.0f %11.4fs %11.4fs\n", n, withAppend, loop, perChar,
                     host, resize);
-        rows.push_back({{"characters", n},
-                        {"interpreter_s", withAppend},
-                        {"interpreter_empty_loop_s", loop},
-                        {"interpreter_append_ns_per_character", perChar},
-                        {"cpp_host_append_s", host},
-                        {"cpp_resize_and_lock_s", resize}});
+        rows.push_back({withThousands(n), fixed(withAppend, 2) + " s", fixed(loop, 2) + " s",
+                        fixed(perChar, 0) + " ns", fixed(host, 3) + " s", fixed(resize, 3) + " s"});
     }
     DeleteFileA(file.c_str());
     std::printf("prg append: the interpreter's whole run; prg loop: the same loop with an empty\n"
                 "body; ns/char: the difference per character. C++: the fastest of 3 runs.\n");
-    if (!json.empty()) {
-        std::ofstream out(json);
-        out << nlohmann::json{{"benchmark", "string appending"}, {"rows", rows}}.dump(2) << "\n";
+    if (!section.empty()) {
+        nlohmann::json page = {
+            {"title", "Building a string in the interpreter"},
+            {"text",
+             {"`s += \"x\"` n times in a `FOR` loop of the interpreter, beside the same loop "
+              "with an empty body and beside C++ appending one character at a time through the "
+              "stand-in: with its host API (`xhAppendString`, what the interpreter calls) and "
+              "with the runtime interface a C function would use (`__conResizeC`, then a write "
+              "lock for the new byte); the C++ figures are the fastest of 3 runs "
+              "(`csx_bench_append`, bench/appending.cpp).",
+              "The time per character stays flat as n grows: appending is linear. A copy of a "
+              "string shares its bytes until one of them changes, and the interpreter appends "
+              "to the variable's own string in place when the variable still holds the string "
+              "it read; before, every `s += \"x\"` copied the whole string several times (3 s "
+              "for 50,000 characters, 28 s for 200,000). What is left is the interpreter's cost "
+              "per statement, which the empty loop shows: every value it touches is a container "
+              "of the stand-in behind one lock, so two million appends take seconds here, not "
+              "the fraction of a second a compiled runtime takes."}},
+            {"command", "bash scripts/bench.sh"},
+            {"columns",
+             {"n", "interpreter, appending", "interpreter, empty loop", "the append, per character",
+              "C++, host API", "C++, resize and lock"}},
+            {"rows", rows}};
+        std::ofstream out(section);
+        out << page.dump(2) << "\n";
     }
     return 0;
 }
