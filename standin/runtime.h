@@ -59,10 +59,19 @@ bool switchedOn(const char* variable);
 // Guard pages (XPPRT1_GUARD=1): every address handed out ends right before a
 // no-access page.
 extern const bool guardPages;
+// The host's switch (xhSetGuardPages): guard pages for what is made while
+// it is on, whatever XPPRT1_GUARD says.
+extern std::atomic<bool> hostGuard;
+// Whether a buffer made now is guarded. Each buffer keeps the kind it was
+// made with.
+bool guarding();
 // Heap checks (XPPRT1_HEAPCHECK=1): xhGetCounts validates every heap first.
 extern const bool heapChecks;
 // size bytes that end where a no-access page begins; null when out of memory.
-void* guardedAlloc(unsigned long size);
+// kind (XH_GUARD_STRING, ...) and owner (its handle, or the host's tag) name
+// it to xhGuardFind.
+void* guardedAlloc(unsigned long size, int kind, unsigned long owner);
+void guardedOwner(void* bytes, unsigned long size, unsigned long owner);
 void guardedFree(void* bytes, unsigned long size);
 // Makes the pages of a guarded buffer writable or read-only; false if it failed.
 bool guardedProtect(void* bytes, unsigned long size, bool writable);
@@ -82,8 +91,9 @@ struct Container {
 // A block's bytes: from the heap, or in guard mode from guarded pages.
 struct BlockBytes {
     unsigned long size = 0;
+    bool guarded = false;
     void operator()(unsigned char* bytes) const {
-        if (guardPages)
+        if (guarded)
             guardedFree(bytes, size);
         else
             delete[] bytes;
