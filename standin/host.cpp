@@ -140,6 +140,17 @@ void XPPAPI xhGetCounts(XhCounts* counts) {
     counts->calls = interfaceCalls.load();
 }
 
+void XPPAPI xhGetRecordCounts(long* faults, long* errors) {
+    boundary([&] {
+        Lock held = lock();
+        const State& s = state();
+        if (faults)
+            *faults = static_cast<long>(s.faults.size());
+        if (errors)
+            *errors = s.errors;
+    });
+}
+
 unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size) {
     return boundary<unsigned long>(0, [&] {
         Lock held = lock();
