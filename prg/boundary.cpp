@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "prg/faults.h"
 #include "standin/xpphost.h"
 
 namespace prg {
@@ -56,6 +57,7 @@ void keep(Error e) {
 void __cdecl thunk(XppParamList list, void* context) noexcept {
     const Callee& c = *static_cast<const Callee*>(context);
     try {
+        InProgram running;
         if (!admitted(c.name))
             return;
         Val result = c.run(c.target, list);
@@ -76,6 +78,34 @@ void __cdecl thunk(XppParamList list, void* context) noexcept {
 Callee* kept(const Callee& callee) {
     state->callees.push_back(callee);
     return &state->callees.back();
+}
+
+struct Records {
+    long faults = 0;
+    long errors = 0;
+};
+
+Records records() {
+    Records r;
+    xhGetRecordCounts(&r.faults, &r.errors);
+    return r;
+}
+
+// What the runtime recorded while the call had control: an ownership fault
+// (a zero byte written over, found at an unlock, say) or an error one of the
+// runtime's own functions raised as it ran (EVAL given no block), which C
+// cannot pass on. The call stops with the first fault, or the last error.
+void checkRecords(const std::string& name, const Records& before) {
+    Records after = records();
+    if (after.faults > before.faults) {
+        std::string text = xh::fault(static_cast<int>(before.faults));
+        fail(place(), name + "(): the runtime recorded a fault: " + text + holderNote(text));
+    }
+    if (after.errors > before.errors) {
+        char text[256];
+        xhLastFunctionError(text, sizeof text);
+        fail(place(), name + "(): " + text);
+    }
 }
 
 // Why the runtime refused a call by name.
@@ -136,12 +166,18 @@ Val callByName(const std::string& name, const Args& args) {
         else
             xhListAdd(list, a.h);
     }
-    int status = xhListCall(list, name.c_str());
+    Records before = records();
+    int status;
+    {
+        InC called("", name, "()");
+        status = xhListCall(list, name.c_str());
+    }
     Val result(xhListResult(list));
     xhListFree(list);
     checkPending();
     if (status != 0)
         fail(place(), refusal(name));
+    checkRecords(name, before);
     return result;
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 std::ostream* out = nullptr;
 Where current;
+const Node* currentCall = nullptr;
 
 } // namespace
 
@@ -25,6 +26,14 @@ const Where& place() {
 
 void setPlace(const Where& at) {
     current = at;
+}
+
+const Node* callMade() {
+    return currentCall;
+}
+
+void setCallMade(const Node* call) {
+    currentCall = call;
 }
 
 void argumentError(size_t i, const char* fn, const std::string& wanted) {

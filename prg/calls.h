@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "prg/ast.h"
 #include "prg/containers.h"
 #include "prg/source.h"
 
@@ -31,16 +32,24 @@ std::ostream& output();
 const Where& place();
 void setPlace(const Where& at);
 
-// Puts the place back when it ends, as a call that returns does.
+// The call being made, whose arguments an error may name; null when none.
+const Node* callMade();
+void setCallMade(const Node* call);
+
+// Puts the place and the call back when it ends, as a call that returns does.
 class PlaceKept {
   public:
-    PlaceKept() : saved_(place()) {}
+    PlaceKept() : saved_(place()), call_(callMade()) {}
     PlaceKept(const PlaceKept&) = delete;
     PlaceKept& operator=(const PlaceKept&) = delete;
-    ~PlaceKept() { setPlace(saved_); }
+    ~PlaceKept() {
+        setPlace(saved_);
+        setCallMade(call_);
+    }
 
   private:
     Where saved_;
+    const Node* call_;
 };
 
 // How a standard function reads its arguments: each refuses a wrong type

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "standin/xpphost.h"
@@ -21,11 +21,11 @@ namespace {
 struct Control {
     const char* prefix = nullptr; // null: the program's code
     const std::string* name = nullptr;
+    const char* suffix = nullptr;
     const void* seh = nullptr;
 };
 
 struct Watched {
-    const Where* place = nullptr;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
     DWORD thread = 0;
@@ -39,8 +39,11 @@ struct Watched {
 
 Watched* watched = nullptr;
 
+// The thread's exception handler frames begin at fs:0 (NT_TIB.ExceptionList).
 const void* newestHandlerFrame() {
-    return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList;
+    const void* frame;
+    __asm__ volatile("movl %%fs:0, %0" : "=r"(frame));
+    return frame;
 }
 
 void guardWhileC() {
@@ -88,15 +91,17 @@ std::string hex(unsigned long n) {
     return text;
 }
 
-// The module an address lies in, with its file name; null when none.
+// The module whose image holds the address, with its file name; null when
+// none does (the loader also takes null to mean the program itself).
 HMODULE moduleOf(const void* at, std::string& name) {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCSTR>(at), &module))
+    MEMORY_BASIC_INFORMATION region{};
+    if (!VirtualQuery(at, &region, sizeof region) || region.State != MEM_COMMIT ||
+        region.Type != MEM_IMAGE)
         return nullptr;
+    auto module = static_cast<HMODULE>(region.AllocationBase);
     char path[MAX_PATH] = "";
-    GetModuleFileNameA(module, path, sizeof path);
+    if (!GetModuleFileNameA(module, path, sizeof path))
+        return nullptr;
     const char* slash = std::strrchr(path, '\\');
     name = slash ? slash + 1 : path;
     return module;
@@ -113,14 +118,22 @@ bool inSystemModule(const void* at) {
     return n > 0 && n < sizeof system && _strnicmp(path, system, n) == 0;
 }
 
+bool onProgramThread() {
+    return GetCurrentThreadId() == watched->thread;
+}
+
+// The call into C in progress on the program's thread, if C has control.
 const Control* inC() {
-    if (!watched || watched->control.empty() || !watched->control.back().prefix)
+    if (!watched || !onProgramThread() || watched->control.empty() ||
+        !watched->control.back().prefix)
         return nullptr;
     return &watched->control.back();
 }
 
 std::string doing(const Control* c) {
-    return c ? c->prefix + *c->name : std::string("the interpreter");
+    if (!onProgramThread())
+        return "a thread the program did not start";
+    return c ? c->prefix + *c->name + c->suffix : std::string("the interpreter");
 }
 
 // What a guarded buffer is, "@cTime (8 bytes)"; empty when it is not ours to name.
@@ -167,7 +180,9 @@ std::string exceptionText(const EXCEPTION_RECORD& r) {
     if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
         ULONG_PTR how = r.ExceptionInformation[0];
         text += std::string(" (access violation ") +
-                (how == 1 ? "writing " : how == 8 ? "executing " : "reading ") +
+                (how == 1   ? "writing "
+                 : how == 8 ? "executing "
+                            : "reading ") +
                 hex(r.ExceptionInformation[1]) + ")";
     } else if (name) {
         text += std::string(" (") + name + ")";
@@ -178,15 +193,18 @@ std::string exceptionText(const EXCEPTION_RECORD& r) {
     if (m)
         return text + " in " + module + "+" + hex(at - reinterpret_cast<unsigned long>(m));
     return text + " at " + hex(at) +
-           ", in no module: a call through a null or wrong function pointer (a callback"
-           " registered with the wrong code makes one)";
+           ", in no module: a call through a null or wrong function pointer (CSCALLBACK"
+           " gives 0 for a code it does not know)";
 }
 
 [[noreturn]] void stop(const std::string& text) {
-    Where at = watched->place ? *watched->place : Where();
-    watched->out->flush();
-    *watched->err << errorLine(Error{at, text}) << std::endl;
-    watched->err->flush();
+    if (watched) {
+        watched->out->flush();
+        *watched->err << errorLine(Error{place(), text}) << std::endl;
+        watched->err->flush();
+    } else {
+        std::fprintf(stderr, "prg: error: %s\n", text.c_str());
+    }
     std::fflush(nullptr);
     // Nothing the fault left behind can be trusted to run: no unloading, no
     // destructors, no handlers of DLLs.
@@ -208,22 +226,29 @@ LONG CALLBACK firstChance(EXCEPTION_POINTERS* e) {
     if (c && newestHandlerFrame() != c->seh && inSystemModule(r.ExceptionAddress))
         return EXCEPTION_CONTINUE_SEARCH;
     std::string text = exceptionText(r);
-    if (GetCurrentThreadId() != watched->thread)
+    if (!onProgramThread())
         text += ", on a thread the program did not start";
     stop(text);
 }
 
+// Also keeps Wine from starting its debugger, which can wait for ever with
+// no one to answer it.
 LONG WINAPI lastChance(EXCEPTION_POINTERS* e) {
-    if (!watched)
-        return EXCEPTION_CONTINUE_SEARCH;
     stop(exceptionText(*e->ExceptionRecord));
 }
 
 } // namespace
 
-FaultWatch::FaultWatch(const Where* place, std::ostream& out, std::ostream& err) {
+void stopAtFault(const std::string& text) {
+    stop(text);
+}
+
+void reportUnhandledFaults() {
+    SetUnhandledExceptionFilter(lastChance);
+}
+
+FaultWatch::FaultWatch(std::ostream& out, std::ostream& err) {
     watched = new Watched;
-    watched->place = place;
     watched->out = &out;
     watched->err = &err;
     watched->thread = GetCurrentThreadId();
@@ -240,10 +265,10 @@ FaultWatch::~FaultWatch() {
     delete ended;
 }
 
-InC::InC(const char* prefix, const std::string& name) {
+InC::InC(const char* prefix, const std::string& name, const char* suffix) {
     if (!watched)
         return;
-    watched->control.push_back(Control{prefix, &name, newestHandlerFrame()});
+    watched->control.push_back(Control{prefix, &name, suffix, newestHandlerFrame()});
     guardWhileC();
 }
 
@@ -255,32 +280,29 @@ InC::~InC() {
 }
 
 InProgram::InProgram() {
-    if (!watched)
+    if (!watched || GetCurrentThreadId() != watched->thread)
         return;
-    if (watched->place)
-        saved_ = *watched->place;
-    watched->control.push_back(Control{nullptr, nullptr, newestHandlerFrame()});
+    watched->control.push_back(Control{nullptr, nullptr, nullptr, newestHandlerFrame()});
     guardWhileC();
 }
 
 InProgram::~InProgram() {
-    if (!watched)
+    if (!watched || GetCurrentThreadId() != watched->thread)
         return;
     watched->control.pop_back();
     guardWhileC();
-    if (watched->place)
-        *const_cast<Where*>(watched->place) = saved_;
 }
 
-GuardedBytes::GuardedBytes(const std::string& bytes, std::string name)
+GuardedBytes::GuardedBytes(const std::string& bytes, std::string name, bool terminated)
     : bytes_(nullptr), length_(static_cast<unsigned long>(bytes.size())),
-      tag_(watched ? ++watched->nextTag : 0), name_(std::move(name)) {
-    bytes_ = static_cast<char*>(xhGuardAlloc(length_ + 1, tag_));
+      tag_(watched ? ++watched->nextTag : 0), terminated_(terminated), name_(std::move(name)) {
+    bytes_ = static_cast<char*>(xhGuardAlloc(length_ + (terminated ? 1 : 0), tag_));
     if (!bytes_)
         throw std::bad_alloc();
     if (length_)
         std::memcpy(bytes_, bytes.data(), length_);
-    bytes_[length_] = '\0';
+    if (terminated)
+        bytes_[length_] = '\0';
     if (watched)
         watched->buffers[tag_] = this;
 }
@@ -288,12 +310,35 @@ GuardedBytes::GuardedBytes(const std::string& bytes, std::string name)
 GuardedBytes::~GuardedBytes() {
     if (watched)
         watched->buffers.erase(tag_);
-    xhGuardFree(bytes_, length_ + 1);
+    xhGuardFree(bytes_, length_ + (terminated_ ? 1 : 0));
 }
 
-void nameHolder(unsigned long handle, const std::string& name) {
-    if (watched)
-        watched->holders[handle] = name;
+// The row counter names the row just filled; its third element holds the
+// handle as a signed 32-bit number (0 for a member by value).
+void nameMember(const Node& call, ContainerHandle descriptor) {
+    if (!watched || typeLetter(descriptor) != 'A' || arrayLength(descriptor) < 2)
+        return;
+    Val header = element(descriptor, 1);
+    if (typeLetter(header.handle()) != 'A' || arrayLength(header.handle()) < 2)
+        return;
+    Val counter = element(header.handle(), 2);
+    if (!isNumber(counter.handle()))
+        return;
+    double row = numberOf(counter.handle());
+    if (!(row >= 2 && row <= arrayLength(descriptor)))
+        return;
+    Val member = element(descriptor, static_cast<unsigned long>(row));
+    if (typeLetter(member.handle()) != 'A' || arrayLength(member.handle()) < 3)
+        return;
+    Val holder = element(member.handle(), 3);
+    double h = isNumber(holder.handle()) ? numberOf(holder.handle()) : 0;
+    if (!(h >= -2147483648.0 && h <= 2147483647.0) || h == 0)
+        return;
+    const Node* first = call.kids.empty() ? nullptr : &call.kids[0];
+    bool named = first && (first->op == Op::Local || first->op == Op::Static);
+    watched->holders[static_cast<unsigned long>(static_cast<long>(h))] =
+        "member " + std::to_string(static_cast<long>(row) - 1) + " of " +
+        (named ? first->text : std::string("the structure"));
 }
 
 std::string holderNote(const std::string& text) {

@@ -10,53 +10,60 @@
 #include <ostream>
 #include <string>
 
-#include "prg/source.h"
+#include "prg/calls.h"
 
 namespace prg {
 
-// The handlers, while a run lasts; place is the run's current line.
+// The handlers, while a run lasts: an error goes to err at place(), after
+// what the program wrote to out.
 class FaultWatch {
   public:
-    FaultWatch(const Where* place, std::ostream& out, std::ostream& err);
+    FaultWatch(std::ostream& out, std::ostream& err);
     FaultWatch(const FaultWatch&) = delete;
     FaultWatch& operator=(const FaultWatch&) = delete;
     ~FaultWatch();
 };
 
-// C has control: what is called, named for an error ("DllCall(): GetLocalTime",
-// "CSEXTRACT()"). name must outlive the object.
+// C has control: what is called, named for an error as prefix, name and
+// suffix ("DllCall(): GetLocalTime", "CSEXTRACT()"). name must outlive the
+// object.
 class InC {
   public:
-    InC(const char* prefix, const std::string& name);
+    InC(const char* prefix, const std::string& name, const char* suffix);
     InC(const InC&) = delete;
     InC& operator=(const InC&) = delete;
     ~InC();
 };
 
-// The program's code runs again, called from C; the line it had is put back
-// at the end, however the code ends.
+// The program's code runs again, called from C.
 class InProgram {
   public:
     InProgram();
     InProgram(const InProgram&) = delete;
     InProgram& operator=(const InProgram&) = delete;
     ~InProgram();
-
-  private:
-    Where saved_;
 };
 
-// Bytes handed to C, ending right before a no-access page; name says what
-// they are in an error ("@cTime", "argument 4"), shown their length.
+// Ends the process, after the program's output, with FILE(LINE): error: TEXT
+// at place(): for what happened while C had control and leaves the
+// runtime in a state nothing can be trusted to unwind.
+[[noreturn]] void stopAtFault(const std::string& text);
+
+// Outside a run, a fault no one handles is reported as prg: error: TEXT.
+void reportUnhandledFaults();
+
+// Bytes handed to C, ending right before a no-access page, with a zero byte
+// after them when terminated; name says what they are in an error ("@cTime",
+// "argument 4"), with their length.
 class GuardedBytes {
   public:
-    GuardedBytes(const std::string& bytes, std::string name);
+    GuardedBytes(const std::string& bytes, std::string name, bool terminated);
     GuardedBytes(const GuardedBytes&) = delete;
     GuardedBytes& operator=(const GuardedBytes&) = delete;
     ~GuardedBytes();
     char* data() const { return bytes_; }
     // Whether the zero byte after them is still zero.
-    bool intact() const { return bytes_[length_] == '\0'; }
+    bool intact() const { return !terminated_ || bytes_[length_] == '\0'; }
     unsigned long length() const { return length_; }
     const std::string& name() const { return name_; }
 
@@ -64,11 +71,13 @@ class GuardedBytes {
     char* bytes_;
     unsigned long length_;
     unsigned long tag_;
+    bool terminated_;
     std::string name_;
 };
 
-// A runtime handle a csx member holds, named for an error: "member 2 of aTime".
-void nameHolder(unsigned long handle, const std::string& name);
+// After a CSSTRUCT call that built a member: its value cell or string copy,
+// named for an error as "member 2 of aTime" (the descriptor's variable).
+void nameMember(const Node& call, ContainerHandle descriptor);
 // " (the string copy of member 2 of aTime)" when a runtime fault's text names
 // a holder's handle; "" otherwise.
 std::string holderNote(const std::string& text);

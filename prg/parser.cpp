@@ -683,6 +683,12 @@ class Parser {
     }
 
     Node variable(const std::string& n, const Where& at) {
+        Node v = slot(n, at);
+        v.text = n;
+        return v;
+    }
+
+    Node slot(const std::string& n, const Where& at) {
         std::string u = upper(n);
         int depth = 0;
         for (auto s = blocks_.rbegin(); !staticOnly_ && s != blocks_.rend(); ++s, ++depth) {

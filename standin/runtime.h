@@ -167,6 +167,8 @@ struct State {
     long stringLocks = 0;
     long memoryLocks = 0;
     long errors = 0;
+    long functionErrors = 0;
+    std::string lastFunctionError;
     std::vector<std::string> faults;
     std::string lastError;
     std::vector<ContainerHandle> byRefReleases;
@@ -250,6 +252,9 @@ template <typename Handle> Handle handedOut(long entry, Handle h, bool memory = 
 // The rest expects the lock to be held.
 void fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void raiseError(ParamList* list, const std::string& text);
+// An error a runtime function (SUBSTR, BIN2U, EVAL) raised as it ran, as
+// against a call it could not make.
+void raiseFunctionError(ParamList* list, const std::string& text);
 bool takeFailure(int operation);
 
 unsigned long issue(HandleKind kind);

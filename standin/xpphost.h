@@ -66,9 +66,12 @@ typedef struct XhCounts {
     long calls;        /* runtime interface calls made (xpprt1.h functions only) */
 } XhCounts;
 void XPPAPI xhGetCounts(XhCounts* counts);
-/* The faults and errors of xhGetCounts alone, without its heap checks: cheap
- * enough to read after every call. */
-void XPPAPI xhGetRecordCounts(long* faults, long* errors);
+/* The faults of xhGetCounts, without its heap checks (cheap enough to read
+ * after every call), and of its errors those a runtime function raised as it
+ * ran (SUBSTR, BIN2U, EVAL given a wrong argument), not the refusal of a call
+ * by name; the text of the last of these. */
+void XPPAPI xhGetRecordCounts(long* faults, long* functionErrors);
+unsigned long XPPAPI xhLastFunctionError(char* buffer, unsigned long size); /* "" when none */
 /* Fault i (0-based) as text, e.g. "__conRelease: handle 0x80000012 released twice". */
 unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size);
 unsigned long XPPAPI xhLastError(char* buffer, unsigned long size); /* "" when none */
