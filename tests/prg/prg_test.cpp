@@ -466,11 +466,12 @@ const Refused REFUSED[] = {
      0,
      "1 memory block and 1 memory lock left over at the end: a member never extracted?",
      {0, 1, 0, 1, 0}},
+    // At the call that made the runtime record it.
     {"ownership_fault",
      "#include \"dll.ch\"\nPROCEDURE Main()\n"
      "   DllCall( \"XPPRT1.DLL\", DLL_CDECL, \"__conRelease\", 1 )\nRETURN",
-     0,
-     "the runtime recorded a fault: __conRelease: handle 0x00000001 never issued",
+     3,
+     "DllCall(): the runtime recorded a fault: __conRelease: handle 0x00000001 never issued",
      {0, 0, 0, 0, 1}},
 };
 
