@@ -98,8 +98,8 @@ Records records() {
 void checkRecords(const std::string& name, const Records& before) {
     Records after = records();
     if (after.faults > before.faults) {
-        std::string text = xh::fault(static_cast<int>(before.faults));
-        fail(place(), name + "(): the runtime recorded a fault: " + text + holderNote(text));
+        fail(place(), name + "(): the runtime recorded a fault: " +
+                          namedFault(xh::fault(static_cast<int>(before.faults))));
     }
     if (after.errors > before.errors) {
         char text[256];

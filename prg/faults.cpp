@@ -341,17 +341,18 @@ void nameMember(const Node& call, ContainerHandle descriptor) {
         (named ? first->text : std::string("the structure"));
 }
 
-std::string holderNote(const std::string& text) {
-    size_t at = text.find("handle 0x");
-    if (!watched || at == std::string::npos)
-        return std::string();
-    unsigned long handle = std::strtoul(text.c_str() + at + 7, nullptr, 16);
+std::string namedFault(const std::string& text) {
+    const std::string mark = "handle 0x";
+    size_t at = text.find(mark);
+    if (!watched || at == std::string::npos || text.size() < at + mark.size() + 8)
+        return text;
+    unsigned long handle = std::strtoul(text.c_str() + at + mark.size(), nullptr, 16);
     auto found = watched->holders.find(handle);
     if (found == watched->holders.end())
-        return std::string();
+        return text;
     bool copy = text.compare(0, 5, "__con") == 0;
-    return std::string(copy ? " (the string copy of " : " (the value cell of ") + found->second +
-           ")";
+    return text.substr(0, at) + (copy ? "the string copy of " : "the value cell of ") +
+           found->second + text.substr(at + mark.size() + 8);
 }
 
 } // namespace prg

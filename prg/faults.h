@@ -78,9 +78,10 @@ class GuardedBytes {
 // After a CSSTRUCT call that built a member: its value cell or string copy,
 // named for an error as "member 2 of aTime" (the descriptor's variable).
 void nameMember(const Node& call, ContainerHandle descriptor);
-// " (the string copy of member 2 of aTime)" when a runtime fault's text names
-// a holder's handle; "" otherwise.
-std::string holderNote(const std::string& text);
+// A runtime fault's text with the handle of a member's string copy or value
+// cell named: "__conUnlockC: the string copy of member 1 of aDir was written
+// past its 4 bytes".
+std::string namedFault(const std::string& text);
 
 } // namespace prg
 
