@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-for folder in runtime frame values structs memory callbacks bench; do
+for folder in runtime frame thread values structs memory callbacks bench; do
     hash=$(find "$folder" -type f ! -name '*.pyc' -print0 | LC_ALL=C sort -z |
         xargs -0 sha256sum | sha256sum | cut -c1-16)
     echo "$folder $hash"

@@ -6,6 +6,7 @@
 
 #include "bench/library.h"
 #include "bench/results.h"
+#include "standin/trace_roles.h"
 
 namespace bench {
 

@@ -2,9 +2,9 @@
 // thread's current callback name and gives back, as an unsigned number, the
 // address of the trampoline the code selects; 0 when no name was stored or
 // the code selects nothing. The name stays stored even when the code is bad.
+#include "callbacks/operations.h"
 #include "callbacks/trampolines.h"
-#include "frame/buffer.h"
-#include "frame/operations.h"
+#include "thread/buffer.h"
 #include "values/exact.h"
 #include "values/truncate.h"
 

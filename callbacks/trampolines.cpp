@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "frame/buffer.h"
+#include "thread/buffer.h"
 #include "values/exact.h"
 #include "values/handles.h"
 #include "values/truncate.h"

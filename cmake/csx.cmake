@@ -1,7 +1,7 @@
 # csx.dll is built from an object library, so tests can link the library's own
 # objects and call its internals directly.
 set(CSX_SOURCES
-    frame/entry.cpp frame/buffer.cpp frame/table.cpp
+    frame/entry.cpp frame/table.cpp thread/buffer.cpp
     values/truncate.cpp values/exact.cpp values/strings.cpp
     structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csaccess.cpp
     structs/csextract.cpp

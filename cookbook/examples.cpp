@@ -12,6 +12,7 @@
 #include "cookbook/app.h"
 #include "cookbook/recipes.h"
 #include "structs/descriptor.h"
+#include "tests/support/codes.h"
 #include "values/raw.h"
 
 namespace cookbook {
@@ -114,9 +115,10 @@ void header(const Run& run) {
         "CSX_HOLDER " + n(HOLDER) + " 0 .T.",
         "CSX_HEADER " + n(HEADER_ROW) + " " + n(IMAGE) + " 19",
         "CSX_ROWCOUNTER " + n(ROW_COUNTER) + " 6"};
-    // The codes callbacks.md lists; each selects a trampoline, its neighbours none.
-    for (long code : {100L, 200L, 401L, 402L, 403L, 404L, 405L, 406L, 407L, 408L, 409L, 410L})
-        expected.push_back(codeLine(code));
+    // The tests' list of the codes, in its order: each selects a trampoline,
+    // its neighbours none. The docs check holds csx.ch and the program to it.
+    for (const csxtest::Signature& s : csxtest::signatures)
+        expected.push_back(codeLine(s.code));
     printed(run(), expected, "every constant of csx.ch is the library's own");
 }
 

@@ -3,8 +3,8 @@
 // process detach returns, and it sends a process detach after a failed attach.
 #include <windows.h>
 
-#include "frame/buffer.h"
 #include "frame/table.h"
+#include "thread/buffer.h"
 #include "xpprt1.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // handling by then), nothing further is called for it: CSEXVALUE,
 // CSEXPOINTER and CSDEREFERENCE give NIL, and CSEVALPTRARRAY ends the walk and
 // gives the number of elements handed to the block so far.
-#include "frame/operations.h"
+#include "memory/operations.h"
 #include "memory/readers.h"
 #include "values/handles.h"
 #include "values/raw.h"

@@ -3,7 +3,7 @@
 // is not numeric gives NIL.
 #include "memory/readers.h"
 
-#include "frame/operations.h"
+#include "memory/operations.h"
 #include "values/handles.h"
 #include "values/truncate.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace prg {
 

@@ -10,7 +10,7 @@
 #include "prg/eval.h"
 #include "prg/parser.h"
 #include "prg/preprocess.h"
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace prg {
 

@@ -38,8 +38,9 @@ while read -r folder hash; do
 done < <(bash bench/sources.sh)
 # The processor's model as Linux names it, for the page's first line.
 processor=$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo 2>/dev/null | head -n 1)
-# shellcheck source=scripts/build.sh
-source scripts/build.sh
+bash scripts/build.sh
+# shellcheck source=scripts/wine.sh
+source scripts/wine.sh
 mkdir -p "$build/bench"
 start=$SECONDS
 (cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" \

@@ -11,8 +11,9 @@ if [ $# -lt 1 ]; then
 fi
 caller=$PWD
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/build.sh
-source scripts/build.sh >&2
+bash scripts/build.sh >&2
+# shellcheck source=scripts/wine.sh
+source scripts/wine.sh >&2
 # The program's name stays as given, relative to where the script was called.
 cd "$caller"
 status=0

@@ -5,8 +5,9 @@
 # warning or error fails the run. Then, once, the release checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/build.sh
-source scripts/build.sh
+bash scripts/build.sh
+# shellcheck source=scripts/wine.sh
+source scripts/wine.sh
 log=$build/Testing/Temporary/LastTest.log
 # ctest as the test presets of CMakePresets.json run it, in the tree $build:
 # a preset would write its log into the preset's own tree.

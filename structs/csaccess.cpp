@@ -1,7 +1,7 @@
 // CSACCESS(aDescriptor): the binary image, for the program to hand to the C
 // function; NIL when aDescriptor is not an array or has no image.
-#include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "structs/operations.h"
 #include "values/handles.h"
 
 extern "C" void __cdecl CSACCESS(XppParamList list) {

@@ -3,8 +3,8 @@
 // (NIL) leaves the row counter and the member rows as they were.
 #include <string.h>
 
-#include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "structs/operations.h"
 #include "values/handles.h"
 #include "values/raw.h"
 #include "values/strings.h"

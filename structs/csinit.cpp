@@ -1,8 +1,8 @@
 // CSINIT(nMembers): an empty structure descriptor for nMembers members.
 #include <limits.h>
 
-#include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "structs/operations.h"
 #include "values/handles.h"
 #include "values/truncate.h"
 

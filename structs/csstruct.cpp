@@ -3,8 +3,8 @@
 // descriptor as it was and gives back any value cell or string copy made.
 #include <string.h>
 
-#include "frame/operations.h"
 #include "structs/descriptor.h"
+#include "structs/operations.h"
 #include "values/handles.h"
 #include "values/raw.h"
 #include "values/strings.h"

@@ -29,7 +29,7 @@ unsigned long callSome(unsigned long address, long code) {
 
 } // namespace
 
-TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
+TEST_F(Callbacks, ExactlyTheListedCodesGiveAnAddress) {
     std::set<unsigned long> addresses;
     for (const csxtest::Signature& s : signatures) {
         unsigned long address = callbackAddress("RECORD", s.code);
@@ -38,10 +38,29 @@ TEST_F(Callbacks, ExactlyTheTwelveCodesGiveAnAddress) {
             << "code " << s.code << ": same on every call";
         addresses.insert(address);
     }
-    EXPECT_EQ(12u, addresses.size()) << "one trampoline per code";
+    EXPECT_EQ(csxtest::SIGNATURE_COUNT, addresses.size()) << "one trampoline per code";
 
-    for (long code : {0L, 99L, 101L, 199L, 201L, 300L, 400L, 411L, 999L, -401L, -1L})
-        EXPECT_EQ(0u, callbackAddress("RECORD", code)) << "code " << code;
+    // Every neighbour of a code that is no code itself, the code negated, and
+    // a few far from all of them.
+    std::set<long> refused = {0, -1, 300, 999, 2147483647L, -2147483647L - 1};
+    for (const csxtest::Signature& s : signatures)
+        refused.insert({s.code - 1, s.code + 1, -s.code});
+    for (long code : refused) {
+        if (!csxtest::isSignatureCode(code)) {
+            EXPECT_EQ(0u, callbackAddress("RECORD", code)) << "code " << code;
+        }
+    }
+}
+
+// csx.ch, which programs include, names the same codes as the tests' list,
+// in its order: a code added to one and not the other fails here.
+TEST(Header, DefinesTheListedCodes) {
+    std::vector<long> header, listed;
+    for (const csxtest::HeaderCode& h : csxtest::headerCodes())
+        header.push_back(h.code);
+    for (const csxtest::Signature& s : signatures)
+        listed.push_back(s.code);
+    EXPECT_EQ(listed, header);
 }
 
 TEST_F(Callbacks, AnAddressIsTheSameOnEveryThread) {
@@ -141,11 +160,11 @@ TEST_F(Callbacks, AThreadWithoutABufferStoresNothingAndCallsNothing) {
         runtimeCalls = xh::counts().calls - before;
     });
     EXPECT_EQ(0.0, selected) << "CSCALLBACK on a thread that has no buffer";
-    EXPECT_EQ(std::vector<unsigned long>(12, 0), results);
+    EXPECT_EQ(std::vector<unsigned long>(csxtest::SIGNATURE_COUNT, 0), results);
     EXPECT_EQ(0, runtimeCalls);
     EXPECT_TRUE(calls.empty());
 
     calls.clear();
-    EXPECT_EQ(0u, callSome(addresses[2], 401));
+    EXPECT_EQ(0u, callSome(addresses[csxtest::signatureIndex(401)], 401));
     EXPECT_EQ(1u, calls.size()) << "this thread's name is untouched";
 }

@@ -1,4 +1,4 @@
-// The twelve trampolines, called through the addresses CSCALLBACK gives, as
+// Every trampoline, called through the addresses CSCALLBACK gives, as
 // C code calls them.
 #include <cmath>
 #include <limits>
@@ -36,6 +36,14 @@ std::vector<unsigned long> ulongSlots(int count) {
     return slots;
 }
 
+// A signature whose arguments are all unsigned 32-bit numbers.
+bool allUnsigned(const csxtest::Signature& s) {
+    for (int i = 0; i < s.arguments(); ++i)
+        if (s.kind(i) != 'u')
+            return false;
+    return true;
+}
+
 Strings asNumbers(const std::vector<unsigned long>& slots) {
     Strings all;
     for (unsigned long v : slots)
@@ -65,8 +73,10 @@ TEST_F(Callbacks, EveryTrampolinePassesItsArgumentsAndRemovesThem) {
         {200, {0xABCDFFFF, 0x12348000, address(empty)}, {"-1", "-32768", "\"\""}, 12},
         {200, {0x7FFF, 0xFFFF0001, 0}, {"32767", "1", "\"\""}, 12},
     };
-    for (int n = 1; n <= 10; ++n)
-        cases.push_back({400 + n, ulongSlots(n), asNumbers(ulongSlots(n)), 4L * n});
+    for (const csxtest::Signature& s : signatures)
+        if (allUnsigned(s))
+            cases.push_back({s.code, ulongSlots(s.arguments()),
+                             asNumbers(ulongSlots(s.arguments())), 4L * s.arguments()});
 
     reply = [](XppParamList list) { __retnl(list, 1000 + __partype(list, 0)); };
     for (const Case& t : cases) {
@@ -76,8 +86,8 @@ TEST_F(Callbacks, EveryTrampolinePassesItsArgumentsAndRemovesThem) {
         NativeResult r = callNative(trampoline, t.slots, currentControlWord());
         EXPECT_EQ(t.removed, r.removed) << "code " << t.code << ": bytes removed";
         unsigned long expected = 1000 + t.slots.size();
-        unsigned long got = t.code == 200 ? static_cast<unsigned short>(r.eax) : r.eax;
-        EXPECT_EQ(expected, got) << "code " << t.code;
+        const csxtest::Signature& s = signatures[csxtest::signatureIndex(t.code)];
+        EXPECT_EQ(expected, csxtest::resultAsC(s, r.eax)) << "code " << t.code;
         ASSERT_EQ(1u, calls.size()) << "code " << t.code;
         EXPECT_EQ(t.received, calls[0]) << "code " << t.code;
     }
@@ -104,12 +114,16 @@ TEST_F(Callbacks, UlongResultsAreTruncatedModulo2To32) {
         {"a string", [](XppParamList l) { __conReturn(l, Value::str("12").handle()); }, 0},
         {"NIL", [](XppParamList l) { __ret(l); }, 0},
     };
-    for (int n = 1; n <= 10; ++n) {
-        unsigned long trampoline = callbackAddress("RECORD", 400 + n);
+    for (const csxtest::Signature& s : signatures) {
+        if (s.result != csxtest::Narrowing::Modular)
+            continue;
+        unsigned long trampoline = callbackAddress("RECORD", s.code);
+        std::vector<unsigned long> slots =
+            allUnsigned(s) ? ulongSlots(s.arguments()) : csxtest::someArguments(s.code);
         for (const auto& t : cases) {
             reply = t.answer;
-            NativeResult r = callNative(trampoline, ulongSlots(n), currentControlWord());
-            EXPECT_EQ(t.expected, r.eax) << "code " << 400 + n << ", function returned " << t.what;
+            NativeResult r = callNative(trampoline, slots, currentControlWord());
+            EXPECT_EQ(t.expected, r.eax) << "code " << s.code << ", function returned " << t.what;
         }
     }
 }
@@ -138,7 +152,8 @@ TEST_F(Callbacks, Long4AndShort3NarrowTheirIntegerResults) {
         reply = t.answer;
         NativeResult r = callNative(callbackAddress("RECORD", t.code),
                                     csxtest::someArguments(t.code), currentControlWord());
-        long got = t.code == 200 ? static_cast<short>(r.eax) : static_cast<long>(r.eax);
+        long got = static_cast<long>(
+            csxtest::resultAsC(signatures[csxtest::signatureIndex(t.code)], r.eax));
         EXPECT_EQ(t.expected, got) << "code " << t.code << ", function returned " << t.what;
     }
 }
@@ -151,28 +166,31 @@ TEST_F(Callbacks, TheCallersControlWordSurvivesEveryTrampoline) {
         0x0272, // invalid operation, division by zero and overflow unmasked
         0x0672, // the same, toward -infinity
     };
-    // The Ulong trampolines convert a NaN result; CallbackLong4 converts a
-    // third argument that fits no signed 32-bit integer.
+    // The trampolines with a modular result convert a NaN result; a signed
+    // argument that fits no signed 32-bit integer is converted too.
     for (unsigned short word : words)
         for (const csxtest::Signature& s : signatures) {
-            bool ulong = s.code > 400;
-            reply = [ulong](XppParamList l) {
-                if (ulong)
+            bool modular = s.result == csxtest::Narrowing::Modular;
+            reply = [modular](XppParamList l) {
+                if (modular)
                     __retnd(l, NaN);
                 else
                     __retnl(l, 5);
             };
             std::vector<unsigned long> slots = csxtest::someArguments(s.code);
-            if (s.code == 100)
-                slots[2] = 0xFFFFFFFF;
+            for (int i = 0; i < s.arguments(); ++i)
+                if (s.kind(i) == 'l')
+                    slots[i] = 0xFFFFFFFF;
             calls.clear();
             NativeResult r = callNative(callbackAddress("RECORD", s.code), slots, word);
             EXPECT_EQ(word, r.controlWord) << "code " << s.code << ", control word " << word;
-            unsigned long got = s.code == 200 ? static_cast<unsigned short>(r.eax) : r.eax;
-            EXPECT_EQ(ulong ? 0u : 5u, got) << "code " << s.code << ", control word " << word;
+            EXPECT_EQ(modular ? 0u : 5u, csxtest::resultAsC(s, r.eax))
+                << "code " << s.code << ", control word " << word;
             ASSERT_EQ(1u, calls.size());
-            if (s.code == 100) {
-                EXPECT_EQ("-2147483648", calls[0][2]) << "control word " << word;
+            for (int i = 0; i < s.arguments(); ++i) {
+                if (s.kind(i) == 'l') {
+                    EXPECT_EQ("-2147483648", calls[0][i]) << "control word " << word;
+                }
             }
         }
 }
@@ -188,7 +206,7 @@ TEST_F(Callbacks, WithoutANameNoTrampolineCallsTheRuntime) {
                                     currentControlWord());
         EXPECT_EQ(0u, r.eax) << "code " << signatures[i].code;
         EXPECT_EQ(before, xh::counts().calls) << "code " << signatures[i].code;
-        EXPECT_EQ(4L * signatures[i].arguments, r.removed) << "code " << signatures[i].code;
+        EXPECT_EQ(4L * signatures[i].arguments(), r.removed) << "code " << signatures[i].code;
     }
     EXPECT_TRUE(calls.empty());
 }
@@ -201,7 +219,7 @@ TEST_F(Callbacks, AFunctionTheRuntimeCannotCallGivesZeroAndReleasesEverything) {
             callNative(trampoline, csxtest::someArguments(s.code), currentControlWord());
         XhCounts after = xh::counts();
         EXPECT_EQ(0u, r.eax) << "code " << s.code;
-        EXPECT_EQ(4L * s.arguments, r.removed) << "code " << s.code;
+        EXPECT_EQ(4L * s.arguments(), r.removed) << "code " << s.code;
         EXPECT_LT(before.calls, after.calls) << "code " << s.code << ": the call was tried";
         EXPECT_EQ(before.containers, after.containers) << "code " << s.code;
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace fputest {
 

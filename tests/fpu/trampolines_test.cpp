@@ -31,15 +31,21 @@ class Trampolines : public csxtest::RuntimeTest {
                           }};
 };
 
-// C arguments for the code, most of them 2^31 or more where they are unsigned.
+// C arguments for the code: the unsigned ones 2^32 - 1, 2^31, 0xDDDDDDDD and
+// 2^31 - 1 by position, then 2^32 - 1 - i * 0x11111111; a signed one past
+// its range (2^32 - 1, saturated); 16-bit numbers and strings as
+// someArguments gives them.
 std::vector<unsigned long> arguments(long code) {
-    if (code == 100)
-        return {0xFFFFFFFFul, 0x80000000ul, 0xFFFFFFFFul, 0x7FFFFFFFul};
-    if (code == 200)
-        return csxtest::someArguments(200);
-    std::vector<unsigned long> slots;
-    for (long i = 0; i < code - 400; ++i)
-        slots.push_back(0xFFFFFFFFul - 0x11111111ul * static_cast<unsigned long>(i));
+    const csxtest::Signature& s = csxtest::signatures[csxtest::signatureIndex(code)];
+    const unsigned long edges[] = {0xFFFFFFFFul, 0x80000000ul, 0xDDDDDDDDul, 0x7FFFFFFFul};
+    std::vector<unsigned long> slots = csxtest::someArguments(code);
+    for (int i = 0; i < s.arguments(); ++i) {
+        unsigned long n = static_cast<unsigned long>(i);
+        if (s.kind(i) == 'l')
+            slots[i] = 0xFFFFFFFFul;
+        else if (s.kind(i) == 'u')
+            slots[i] = i < 4 ? edges[i] : 0xFFFFFFFFul - 0x11111111ul * n;
+    }
     return slots;
 }
 
@@ -69,14 +75,14 @@ std::vector<Check> answerChecks(Trampolines* t, const Answers& answers) {
             long code = s.code;
             const xh::Value* value = &a.second;
             checks.push_back(
-                {"code " + std::to_string(code) + " answered " + a.first, [t, code, value] {
-                     unsigned long address = csxtest::callbackAddress("FPUANSWER", code);
-                     return [t, code, value, address] {
+                {"code " + std::to_string(code) + " answered " + a.first, [t, &s, value] {
+                     unsigned long address = csxtest::callbackAddress("FPUANSWER", s.code);
+                     return [t, &s, value, address] {
                          t->answer = value;
                          t->received.clear();
                          csxtest::NativeResult r = csxtest::callNative(
-                             address, arguments(code), csxtest::currentControlWord());
-                         unsigned long got = code == 200 ? r.eax & 0xFFFF : r.eax;
+                             address, arguments(s.code), csxtest::currentControlWord());
+                         unsigned long got = csxtest::resultAsC(s, r.eax);
                          return std::to_string(got) + ", " + std::to_string(r.removed) +
                                 " bytes removed, got" + t->received;
                      };
@@ -94,8 +100,8 @@ TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
 }
 
 // The same answers under an MXCSR with exceptions unmasked, the runtime
-// converting with SSE as a runtime built for it does: codes 100 and 200 ask
-// the runtime for their result as a 32-bit number.
+// converting with SSE as a runtime built for it does: the codes with a long
+// or short result ask the runtime for it as a 32-bit number.
 TEST_F(Trampolines, SpecialResultsUnderUnmaskedSse) {
     Answers answers = specialAnswers();
     std::vector<Check> checks = answerChecks(this, answers);

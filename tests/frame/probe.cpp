@@ -1,7 +1,7 @@
 // Exports the frame's internals so a test can watch them in a loaded DLL.
 #include <windows.h>
 
-#include "frame/buffer.h"
+#include "thread/buffer.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 

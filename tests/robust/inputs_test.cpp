@@ -11,6 +11,7 @@
 
 #include "support/bytes.h"
 #include "support/calls.h"
+#include "support/codes.h"
 #include "support/library.h"
 #include "support/rules.h"
 #include "support/runtime_test.h"
@@ -475,11 +476,11 @@ Expected expectEvalPtrArray(const Given& a) {
 std::string trampolineText;
 
 bool isCallbackCode(long code) {
-    return code == 100 || code == 200 || (code >= 401 && code <= 410);
+    return csxtest::isSignatureCode(code);
 }
 
 // CSCALLBACK: the trampoline's address for a name that does not start with a
-// zero byte and one of the twelve codes; 0 for anything else.
+// zero byte and one of the codes; 0 for anything else.
 Expected expectCallback(const Given& a) {
     const Kind& name = kindAt(a, 0);
     const Kind& code = kindAt(a, 1);

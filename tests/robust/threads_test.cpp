@@ -112,33 +112,56 @@ struct Worker {
     std::atomic<long> calls{0};
     std::string name;
     std::unique_ptr<xh::Function> function;
+    // The signature of the trampoline the worker is calling.
+    std::atomic<const csxtest::Signature*> calling{nullptr};
 };
 
-// The arguments worker k passes in round r to the trampoline of code: each
-// carries k, so that a function reached from the wrong thread can tell.
-std::vector<unsigned long> argumentsFor(int k, long r, long code, const char* text) {
-    if (code == 100)
-        return {static_cast<unsigned long>(k) << 20 | static_cast<unsigned long>(r),
-                static_cast<unsigned long>(r), static_cast<unsigned long>(k), 7};
-    if (code == 200)
-        return {static_cast<unsigned long>(k), static_cast<unsigned long>(r),
-                reinterpret_cast<unsigned long>(text)};
+// The arguments worker k passes in round r to the trampoline of signature s:
+// each carries k as its kind of argument lets it arrive, so that a function
+// reached from the wrong thread can tell: a 32-bit number in its top byte,
+// a 16-bit one in its high byte, a string as its first characters.
+std::vector<unsigned long> argumentsFor(int k, long r, const csxtest::Signature& s,
+                                        const char* text) {
     std::vector<unsigned long> slots;
-    for (long j = 1; j <= code - 400; ++j)
-        slots.push_back(static_cast<unsigned long>(k) << 24 | static_cast<unsigned long>(r) << 8 |
-                        static_cast<unsigned long>(j));
+    unsigned long kk = static_cast<unsigned long>(k), rr = static_cast<unsigned long>(r);
+    for (int i = 0; i < s.arguments(); ++i) {
+        unsigned long j = static_cast<unsigned long>(i) + 1;
+        if (s.kind(i) == 't')
+            slots.push_back(reinterpret_cast<unsigned long>(text));
+        else if (s.kind(i) == 's')
+            slots.push_back(kk << 8 | j);
+        else
+            slots.push_back(kk << 24 | rr << 8 | j);
+    }
     return slots;
 }
 
-// Whether the first argument the function received belongs to worker k.
-bool carries(int k, XppParamList list) {
-    int count = __partype(list, 0);
-    unsigned long first = static_cast<unsigned long>(__parnd(list, 1));
-    if (count == 3 && (__partype(list, 3) & XPP_CHARACTER))
-        return static_cast<long>(first) == k;
-    if (count == 4 && static_cast<long>(__parnd(list, 3)) == k && __parnd(list, 4) == 7)
-        return (first >> 20) == static_cast<unsigned long>(k);
-    return (first >> 24) == static_cast<unsigned long>(k);
+// The text worker k passes in round r.
+std::string textFor(int k, long r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "t%02d-%ld", k, r);
+    return text;
+}
+
+// Whether every argument the function received belongs to worker k.
+bool carries(int k, const csxtest::Signature* s, XppParamList list) {
+    if (!s || __partype(list, 0) != s->arguments())
+        return false;
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "t%02d-", k);
+    for (int i = 0; i < s->arguments(); ++i) {
+        if (s->kind(i) == 't') {
+            char text[64] = "";
+            __parc(text, sizeof text - 1, list, i + 1);
+            if (std::strncmp(text, prefix, std::strlen(prefix)) != 0)
+                return false;
+            continue;
+        }
+        long v = static_cast<long>(__parnd(list, i + 1));
+        if ((s->kind(i) == 's' ? v >> 8 : v >> 24) != k)
+            return false;
+    }
+    return true;
 }
 
 // The length of a character parameter.
@@ -160,22 +183,29 @@ void answer(int k, XppParamList list) {
     __retnd(list, sum);
 }
 
-// What C gets back from worker k's function for these arguments: the whole
-// number's low 32 bits, of which code 200's short result keeps the low 16.
-bool expectedResult(int k, long code, const std::vector<unsigned long>& slots, const char* text,
-                    unsigned long eax) {
+// What C gets back from worker k's function for these arguments: the sum of
+// what it received, its low 32 bits, of which a short result keeps the low 16.
+bool expectedResult(int k, const csxtest::Signature& s, const std::vector<unsigned long>& slots,
+                    const char* text, unsigned long eax) {
     double sum = k * 1000.0;
-    if (code == 200)
-        return eax % 65536 ==
-               csxtest::low32(sum + static_cast<short>(slots[0]) + static_cast<short>(slots[1]) +
-                              static_cast<double>(std::strlen(text))) %
-                   65536;
-    for (unsigned long slot : slots)
-        sum += slot;
-    return eax == csxtest::low32(sum);
+    for (int i = 0; i < s.arguments(); ++i) {
+        unsigned long v = slots[i];
+        if (s.kind(i) == 't')
+            sum += static_cast<double>(std::strlen(text));
+        else if (s.kind(i) == 's')
+            sum += static_cast<short>(v & 0xFFFF);
+        else if (s.kind(i) == 'l')
+            sum += v <= 0x7FFFFFFFul ? static_cast<double>(v) : -2147483648.0;
+        else
+            sum += static_cast<double>(v);
+    }
+    unsigned long all = csxtest::low32(sum);
+    if (s.result == csxtest::Narrowing::Short)
+        return (eax & 0xFFFFul) == (all & 0xFFFFul);
+    return eax == all;
 }
 
-// The addresses CSCALLBACK gives for the twelve codes, the same on every thread.
+// The addresses CSCALLBACK gives for the codes, the same on every thread.
 std::vector<unsigned long> trampolines() {
     std::vector<unsigned long> all;
     for (const csxtest::Signature& s : csxtest::signatures)
@@ -187,25 +217,26 @@ std::vector<unsigned long> trampolines() {
 // the round's code called with arguments that carry k, the result checked.
 // Every eighth round the name is cleared first and the call must reach nothing.
 void callBack(Worker& w, long r, const std::vector<unsigned long>& addresses) {
-    const csxtest::Signature& s = csxtest::signatures[r % 12];
+    size_t i = static_cast<size_t>(r) % csxtest::SIGNATURE_COUNT;
+    const csxtest::Signature& s = csxtest::signatures[i];
     bool cleared = r % 8 == 7;
     unsigned long address = csxtest::callbackAddress(cleared ? "" : w.name.c_str(), s.code);
-    EXPECT_EQ(cleared ? 0u : addresses[r % 12], address) << w.name << " code " << s.code;
-    char text[32];
-    std::snprintf(text, sizeof text, "t%02d-%ld", w.k, r);
-    std::vector<unsigned long> slots = argumentsFor(w.k, r, s.code, text);
+    EXPECT_EQ(cleared ? 0u : addresses[i], address) << w.name << " code " << s.code;
+    std::string text = textFor(w.k, r);
+    std::vector<unsigned long> slots = argumentsFor(w.k, r, s, text.c_str());
     long callsBefore = w.calls.load();
+    w.calling = &s;
     csxtest::NativeResult got =
-        csxtest::callNative(addresses[r % 12], slots, csxtest::currentControlWord());
+        csxtest::callNative(addresses[i], slots, csxtest::currentControlWord());
     ++trampolineCalls;
-    EXPECT_EQ(4L * s.arguments, got.removed) << w.name << " code " << s.code;
+    EXPECT_EQ(4L * s.arguments(), got.removed) << w.name << " code " << s.code;
     if (cleared) {
         EXPECT_EQ(0u, got.eax) << w.name << ": no name, no call";
         EXPECT_EQ(callsBefore, w.calls.load()) << w.name << ": no name, no call";
         return;
     }
     EXPECT_EQ(callsBefore + 1, w.calls.load()) << w.name << " code " << s.code;
-    if (!expectedResult(w.k, s.code, slots, text, got.eax)) {
+    if (!expectedResult(w.k, s, slots, text.c_str(), got.eax)) {
         ++crossed;
         ADD_FAILURE() << w.name << " round " << r << " code " << s.code << ": C got " << got.eax;
     }
@@ -268,7 +299,7 @@ class Workers {
             w.name = "THREAD_" + std::to_string(k);
             w.function = std::make_unique<xh::Function>(w.name.c_str(), [&w](XppParamList list) {
                 ++w.calls;
-                if (GetCurrentThreadId() != w.id.load() || !carries(w.k, list)) {
+                if (GetCurrentThreadId() != w.id.load() || !carries(w.k, w.calling, list)) {
                     ++crossed;
                     ADD_FAILURE() << w.name << " was called from another thread";
                 }
@@ -292,10 +323,14 @@ void work(Worker& w, long rounds, const std::vector<unsigned long>& addresses, S
         callBack(w, r, addresses);
         buildAndExtract(w.k, r);
     }
-    EXPECT_EQ(addresses[2], csxtest::callbackAddress(w.name.c_str(), 401)) << w.name;
+    const int first = 0;
+    const csxtest::Signature& s = csxtest::signatures[first];
+    EXPECT_EQ(addresses[first], csxtest::callbackAddress(w.name.c_str(), s.code)) << w.name;
     named.arrive();
     long before = w.calls.load();
-    csxtest::callNative(addresses[2], {static_cast<unsigned long>(w.k) << 24},
+    std::string text = textFor(w.k, rounds);
+    w.calling = &s;
+    csxtest::callNative(addresses[first], argumentsFor(w.k, rounds, s, text.c_str()),
                         csxtest::currentControlWord());
     ++trampolineCalls;
     EXPECT_EQ(before + 1, w.calls.load()) << w.name;
@@ -361,13 +396,14 @@ TEST_F(Threads, ThoseRunningBeforeTheLoadHaveNoName) {
         ++threadsRun;
         ++earlyRun;
         for (long r = 0; r < rounds; ++r) {
-            const csxtest::Signature& s = csxtest::signatures[r % 12];
+            size_t i = static_cast<size_t>(r) % csxtest::SIGNATURE_COUNT;
+            const csxtest::Signature& s = csxtest::signatures[i];
             EXPECT_EQ(0u, csxtest::callbackAddress("EARLY", s.code)) << "early thread " << e;
             csxtest::NativeResult got = csxtest::callNative(
-                addresses[r % 12], csxtest::someArguments(s.code), csxtest::currentControlWord());
+                addresses[i], csxtest::someArguments(s.code), csxtest::currentControlWord());
             ++trampolineCalls;
             EXPECT_EQ(0u, got.eax) << "early thread " << e << " code " << s.code;
-            EXPECT_EQ(4L * s.arguments, got.removed) << "early thread " << e;
+            EXPECT_EQ(4L * s.arguments(), got.removed) << "early thread " << e;
             buildAndExtract(fresh + e, r);
         }
     });

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "standin.h"
+#include "standin/trace_roles.h"
 
 namespace {
 

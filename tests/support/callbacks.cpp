@@ -2,15 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "support/library.h"
 
 namespace csxtest {
-
-const Signature signatures[12] = {
-    {100, 4}, {200, 3}, {401, 1}, {402, 2}, {403, 3}, {404, 4},
-    {405, 5}, {406, 6}, {407, 7}, {408, 8}, {409, 9}, {410, 10},
-};
 
 xh::Value cscallback(const std::vector<Arg>& args) {
     EXPECT_EQ(0, bindCallback()) << "CSCALLBACK cannot be bound";
@@ -28,13 +24,23 @@ unsigned long callbackAddress(const char* name, long code) {
 
 std::vector<unsigned long> someArguments(long code) {
     static const char text[] = "x";
-    if (code == 200)
-        return {1, 2, reinterpret_cast<unsigned long>(text)};
+    int index = signatureIndex(code);
+    EXPECT_LE(0, index) << "code " << code << " is not in the list";
     std::vector<unsigned long> slots;
-    int count = code == 100 ? 4 : static_cast<int>(code - 400);
-    for (int i = 1; i <= count; ++i)
-        slots.push_back(static_cast<unsigned long>(i));
+    if (index < 0)
+        return slots;
+    const Signature& s = signatures[index];
+    for (int i = 0; i < s.arguments(); ++i)
+        slots.push_back(s.kind(i) == 't' ? reinterpret_cast<unsigned long>(text)
+                                         : static_cast<unsigned long>(i + 1));
     return slots;
+}
+
+std::vector<HeaderCode> headerCodes() {
+    static const HeaderCode rows[] = {
+#include "header_codes.inc"
+    };
+    return std::vector<HeaderCode>(std::begin(rows), std::end(rows));
 }
 
 namespace {

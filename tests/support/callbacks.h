@@ -1,5 +1,6 @@
 // Callbacks as a program makes them: CSCALLBACK bound as a DLL function, the
-// twelve signature codes, and a host function that records its parameters.
+// signature codes (support/codes.h), and a host function that records its
+// parameters.
 // support/native.h calls the addresses as C code does.
 #ifndef CSX_TESTS_SUPPORT_CALLBACKS_H
 #define CSX_TESTS_SUPPORT_CALLBACKS_H
@@ -9,16 +10,10 @@
 #include <vector>
 
 #include "support/calls.h"
+#include "support/codes.h"
 #include "support/runtime_test.h"
 
 namespace csxtest {
-
-// A callback signature code and the number of C arguments its trampoline takes.
-struct Signature {
-    long code;
-    int arguments;
-};
-extern const Signature signatures[12];
 
 // CSCALLBACK called by name with these arguments, bound as a DLL function
 // the first time.
@@ -28,8 +23,17 @@ xh::Value cscallback(const std::vector<Arg>& args);
 // when the result is not a non-negative whole number.
 unsigned long callbackAddress(const char* name, long code);
 
-// Plausible C arguments for a trampoline of that code.
+// Plausible C arguments for a trampoline of that code: 1, 2, ... in order,
+// and the address of "x" for a string.
 std::vector<unsigned long> someArguments(long code);
+
+// The callback codes csx.ch defines (CSX_CB_NAME CODE), in its order, read
+// from the header when the build is configured.
+struct HeaderCode {
+    const char* name;
+    long code;
+};
+std::vector<HeaderCode> headerCodes();
 
 // The parameters a host function received, as text: numbers in full
 // ("4294967295", "-5", "3.5"), strings quoted ("\"abc\"").

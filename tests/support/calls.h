@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace csxtest {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace csxtest {
 

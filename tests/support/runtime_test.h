@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "standin/xpphost.h"
+#include "standin/xh.h"
 
 namespace csxtest {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/trace_roles.h"
 #include "support/calls.h"
 
 namespace csxtest {

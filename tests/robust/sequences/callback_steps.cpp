@@ -7,44 +7,25 @@
 #include <vector>
 
 #include "sequence.h"
+#include "support/fpu.h"
 #include "support/library.h"
+#include "support/native.h"
 
 namespace sequences {
 
 namespace {
 
-template <size_t> using Slot = unsigned long;
-
-template <size_t... I>
-unsigned long callUlong(unsigned long address, const unsigned long* a, std::index_sequence<I...>) {
-    using F = unsigned long(__stdcall*)(Slot<I>...);
-    return reinterpret_cast<F>(address)(a[I]...);
-}
-
-template <size_t N> unsigned long callUlongN(unsigned long address, const unsigned long* a) {
-    return callUlong(address, a, std::make_index_sequence<N>());
-}
-
-using Caller = unsigned long (*)(unsigned long, const unsigned long*);
-const Caller ULONG_CALLERS[10] = {callUlongN<1>, callUlongN<2>, callUlongN<3>, callUlongN<4>,
-                                  callUlongN<5>, callUlongN<6>, callUlongN<7>, callUlongN<8>,
-                                  callUlongN<9>, callUlongN<10>};
-
-// The trampoline at address called with the call's C arguments, as C does.
+// The trampoline at address called with the call's C arguments, as C does:
+// a string argument is the address of the call's text, or none; the result
+// as C reads it.
 unsigned long callTrampoline(unsigned long address, const TrampolineCall& call) {
-    const std::vector<unsigned long>& slots = call.slots;
-    if (call.code == 100) {
-        using F = long(__stdcall*)(unsigned long, unsigned long, unsigned long, unsigned long);
-        return static_cast<unsigned long>(
-            reinterpret_cast<F>(address)(slots[0], slots[1], slots[2], slots[3]));
-    }
-    if (call.code == 200) {
-        using F = short(__stdcall*)(short, short, const char*);
-        const char* text = call.textGiven ? call.text.c_str() : nullptr;
-        return static_cast<unsigned long>(static_cast<long>(reinterpret_cast<F>(address)(
-            static_cast<short>(slots[0]), static_cast<short>(slots[1]), text)));
-    }
-    return ULONG_CALLERS[slots.size() - 1](address, slots.data());
+    const csxtest::Signature& s = csxtest::signatures[call.index];
+    std::vector<unsigned long> slots = call.slots;
+    if (int text = s.textArgument())
+        slots[text - 1] = call.textGiven ? reinterpret_cast<unsigned long>(call.text.c_str()) : 0;
+    csxtest::NativeResult r = csxtest::callNative(address, slots, csxtest::currentControlWord());
+    EXPECT_EQ(4L * s.arguments(), r.removed) << "code " << call.code;
+    return csxtest::resultAsC(s, r.eax);
 }
 
 } // namespace
@@ -71,11 +52,12 @@ void Sequence::chooseCallback() {
     } else if (form == 6) {
         name = Value::num(123);
     }
-    long code = rng_.chance(85) ? CODES[rng_.below(12)] : rng_.range(0, 500);
+    long code = rng_.chance(85) ? csxtest::signatures[rng_.below(csxtest::SIGNATURE_COUNT)].code
+                                : rng_.range(0, 500);
     note("CSCALLBACK(" + name.text() + ", " + std::to_string(code) + ")");
     Value got = csxtest::run("CSCALLBACK", {csxtest::val(name), csxtest::num(code)});
     callbackName_ = stored;
-    int index = codeIndex(code);
+    int index = csxtest::signatureIndex(code);
     if (stored.empty() || index < 0) {
         EXPECT_EQ("0", got.text()) << history();
         return;
@@ -92,7 +74,7 @@ void Sequence::chooseCallback() {
 // Some code whose trampoline's address is known; -1 when none is.
 int Sequence::knownTrampoline() {
     std::vector<int> known;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < static_cast<int>(csxtest::SIGNATURE_COUNT); ++i) {
         if (addresses_[i])
             known.push_back(i);
     }
@@ -107,11 +89,12 @@ int Sequence::knownTrampoline() {
 TrampolineCall Sequence::drawCall(int index) {
     TrampolineCall call{};
     call.index = index;
-    call.code = CODES[index];
-    for (int i = 0; i < argumentCount(call.code); ++i)
+    const csxtest::Signature& s = csxtest::signatures[index];
+    call.code = s.code;
+    for (int i = 0; i < s.arguments(); ++i)
         call.slots.push_back(rng_.chance(30) ? rng_.below(1000) : rng_.word());
     call.text = rng_.bytes(rng_.below(8));
-    call.textGiven = call.code == 200 && !rng_.chance(10);
+    call.textGiven = s.textArgument() != 0 && !rng_.chance(10);
     call.reply = static_cast<int>(rng_.below(4));
     call.nested = rng_.chance(20) ? static_cast<int>(1 + rng_.below(4)) : 0;
     call.replyInt = asSigned(rng_.word());
@@ -126,7 +109,7 @@ void Sequence::answer(XppParamList list, const TrampolineCall& call, Received* g
     int n = __partype(list, 0);
     for (int i = 1; i <= n; ++i) {
         got->types.push_back(static_cast<unsigned long>(__partype(list, i)));
-        if (call.code == 200 && i == 3) {
+        if (i == csxtest::signatures[call.index].textArgument()) {
             char buffer[64] = "";
             __parc(buffer, sizeof buffer - 1, list, i);
             got->text = buffer;
@@ -156,12 +139,14 @@ void Sequence::checkCall(const TrampolineCall& call, bool found, const Received&
     for (size_t i = 0; i < got.args.size() && i < args.size(); ++i) {
         EXPECT_EQ(args[i], got.args[i]) << "argument " << i + 1 << "\n" << history();
     }
+    int text = csxtest::signatures[call.index].textArgument();
     for (size_t i = 0; i < got.types.size(); ++i) {
-        EXPECT_EQ(call.code == 200 && i == 2 ? XPP_CHARACTER : XPP_NUMERIC, got.types[i] & 0x6u)
+        EXPECT_EQ(static_cast<int>(i) + 1 == text ? XPP_CHARACTER : XPP_NUMERIC,
+                  got.types[i] & 0x6u)
             << "argument " << i + 1 << "\n"
             << history();
     }
-    if (call.code == 200) {
+    if (text) {
         EXPECT_EQ(expectedText(call), got.text) << history();
     }
 }

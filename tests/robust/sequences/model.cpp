@@ -93,20 +93,6 @@ bool dangerous(const Shadow& s, const std::string& image) {
 
 const char CALLBACK_NAME[] = "SEQCALLBACK";
 
-const long CODES[12] = {100, 200, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410};
-
-int codeIndex(long code) {
-    for (int i = 0; i < 12; ++i) {
-        if (CODES[i] == code)
-            return i;
-    }
-    return -1;
-}
-
-int argumentCount(long code) {
-    return code == 100 ? 4 : code == 200 ? 3 : static_cast<int>(code - 400);
-}
-
 bool sameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
@@ -118,19 +104,19 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Code 200's shorts arrive as the signed numbers they are; code 100's third
-// argument as a signed number, saturated at -2^31 past the signed range; all
-// others as the unsigned numbers C passed. Code 200's string is no number.
+// Shorts arrive as the signed numbers their low 16 bits are; a signed
+// argument as itself, saturated at -2^31 past the signed range; all others
+// as the unsigned numbers C passed. A string is no number.
 std::vector<double> expectedArguments(const TrampolineCall& call) {
+    const csxtest::Signature& s = csxtest::signatures[call.index];
     std::vector<double> all;
-    int count = call.code == 200 ? 2 : static_cast<int>(call.slots.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < s.arguments(); ++i) {
         unsigned long v = call.slots[i];
-        if (call.code == 200)
+        if (s.kind(i) == 's')
             all.push_back(static_cast<short>(v & 0xFFFF));
-        else if (call.code == 100 && i == 2)
+        else if (s.kind(i) == 'l')
             all.push_back(v <= 0x7FFFFFFFul ? static_cast<double>(v) : -2147483648.0);
-        else
+        else if (s.kind(i) == 'u')
             all.push_back(static_cast<double>(v));
     }
     return all;
@@ -138,12 +124,13 @@ std::vector<double> expectedArguments(const TrampolineCall& call) {
 
 // The string up to its first zero byte; "" for no string at all.
 std::string expectedText(const TrampolineCall& call) {
-    return call.code == 200 && call.textGiven ? call.text.substr(0, call.text.find('\0')) : "";
+    bool text = csxtest::signatures[call.index].textArgument() != 0;
+    return text && call.textGiven ? call.text.substr(0, call.text.find('\0')) : "";
 }
 
-// Codes 100 and 200 read the result as a 32-bit integer (200 keeps its low
-// 16 bits, signed); codes 401 to 410 read it as a number and keep its low 32
-// bits. No result, or one of no number, gives 0.
+// A long or short result is read as a 32-bit integer (a short keeps its low
+// 16 bits, signed); any other as a number, keeping its low 32 bits. No
+// result, or one of no number, gives 0.
 unsigned long expectedResult(const TrampolineCall& call, bool found) {
     long place = 0;
     double placeReal = 0;
@@ -154,9 +141,10 @@ unsigned long expectedResult(const TrampolineCall& call, bool found) {
         place = csxtest::signed32(call.replyReal);
         placeReal = call.replyReal;
     }
-    if (call.code == 100)
+    csxtest::Narrowing narrowing = csxtest::signatures[call.index].result;
+    if (narrowing == csxtest::Narrowing::Long)
         return static_cast<unsigned long>(place);
-    if (call.code == 200)
+    if (narrowing == csxtest::Narrowing::Short)
         return static_cast<unsigned long>(static_cast<short>(place));
     return low32(placeReal);
 }

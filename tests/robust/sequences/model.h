@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/calls.h"
+#include "support/codes.h"
 
 namespace sequences {
 
@@ -105,15 +106,12 @@ bool dangerous(const Shadow& s, const std::string& image);
 // Callbacks.
 
 extern const char CALLBACK_NAME[];
-extern const long CODES[12];
-int codeIndex(long code);
-// C arguments the trampoline of that code takes.
-int argumentCount(long code);
 // Names as the runtime finds functions: letter case aside.
 bool sameName(const std::string& a, const std::string& b);
 
-// One trampoline call as drawn: the code, the C arguments (for code 200 the
-// string in text, or none), and how the function answers.
+// One trampoline call as drawn: the code (csxtest::signatures[index]), the C
+// arguments (for a string argument the string in text, or none), and how the
+// function answers.
 struct TrampolineCall {
     int index;
     long code;

@@ -112,7 +112,7 @@ class Sequence {
     // Callbacks: the thread's current name as the model has it, and the
     // address each code gave first.
     std::string callbackName_;
-    unsigned long addresses_[12] = {};
+    unsigned long addresses_[csxtest::SIGNATURE_COUNT] = {};
 };
 
 const int MAX_LIVE = 4;

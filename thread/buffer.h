@@ -1,7 +1,7 @@
 // The per-thread scratch buffer: one per thread, reached through one
 // thread-local slot. The callback bridge keeps the thread's callback name in it.
-#ifndef CSX_FRAME_BUFFER_H
-#define CSX_FRAME_BUFFER_H
+#ifndef CSX_THREAD_BUFFER_H
+#define CSX_THREAD_BUFFER_H
 
 namespace csx {
 

@@ -1,4 +1,4 @@
-#include "frame/buffer.h"
+#include "thread/buffer.h"
 
 #include <windows.h>
 
