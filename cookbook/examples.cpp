@@ -72,7 +72,8 @@ void crash(const Run& run) {
                "the program stopped with exit status 1, got " + std::to_string(out.status));
     app::check(out.lines == std::vector<std::string>{"Reading address 16"},
                "it printed the line before the read and nothing after it");
-    std::string fault = "(9): error: exception 0xC0000005 (access violation reading 0x00000010) in ";
+    std::string fault =
+        "(9): error: exception 0xC0000005 (access violation reading 0x00000010) in ";
     size_t at = out.errors.find(fault);
     size_t plus = at == std::string::npos ? at : out.errors.find(".dll+0x", at);
     app::check(at != std::string::npos && plus != std::string::npos,

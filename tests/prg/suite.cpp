@@ -131,8 +131,8 @@ bool runChild(const std::string& path, Child& child) {
     std::string command = "\"" + interpreter + "\" \"" + path + "\"";
     PROCESS_INFORMATION process{};
     bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                   CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &start, &process);
+                   CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &start, &process);
     CloseHandle(out);
     CloseHandle(err);
     if (started) {
