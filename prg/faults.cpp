@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <new>
 #include <vector>
@@ -167,11 +169,14 @@ std::string guardHit(const EXCEPTION_RECORD& r) {
     std::string name = bufferName(b);
     if (name.empty())
         return std::string();
-    bool write = r.ExceptionInformation[0] == 1;
+    ULONG_PTR how = r.ExceptionInformation[0];
     if (b.inside)
-        return doing(inC()) + (write ? " wrote into " : " read ") + name +
-               ", which it may only read";
-    return doing(inC()) + (write ? " wrote past the end of " : " read past the end of ") + name;
+        return how == 1 ? doing(inC()) + " wrote into " + name +
+                              ", which is read-only: it was handed out to be read"
+                        : std::string();
+    if (how != 0 && how != 1)
+        return std::string();
+    return doing(inC()) + (how == 1 ? " wrote past the end of " : " read past the end of ") + name;
 }
 
 std::string exceptionText(const EXCEPTION_RECORD& r) {
@@ -198,10 +203,20 @@ std::string exceptionText(const EXCEPTION_RECORD& r) {
 }
 
 [[noreturn]] void stop(const std::string& text) {
+    // A fault while reporting one (or on a second thread at once) ends the
+    // process with what was said so far.
+    static std::atomic<bool> stopping{false};
+    if (stopping.exchange(true))
+        TerminateProcess(GetCurrentProcess(), 1);
     if (watched) {
+        std::string line = errorLine(Error{place(), text});
         watched->out->flush();
-        *watched->err << errorLine(Error{place(), text}) << std::endl;
+        *watched->err << line << std::endl;
         watched->err->flush();
+        // A run in a test's process writes its errors to a string, which
+        // ends with the process: the line goes to the real stderr as well.
+        if (watched->err != &std::cerr)
+            std::fprintf(stderr, "%s\n", line.c_str());
     } else {
         std::fprintf(stderr, "prg: error: %s\n", text.c_str());
     }
