@@ -139,7 +139,7 @@ void publish(const std::string& name, const Callee& callee) {
 }
 
 Val blockOf(const Callee& callee) {
-    return Val(xhPutBlock(0, thunk, kept(callee)));
+    return Val(made(xhPutBlock(0, thunk, kept(callee))));
 }
 
 void checkPending() {
