@@ -153,7 +153,7 @@ Val callXpp(const Args& a, FARPROC f, const std::string& name) {
 // of cName, argument 5.
 std::string argumentName(size_t i) {
     const Node* call = callMade();
-    if (call && call->op == Op::Call && i < call->kids.size()) {
+    if (call && call->op == Op::Call && upper(call->text) == "DLLCALL" && i < call->kids.size()) {
         const Node& k = call->kids[i];
         if (k.op == Op::Ref)
             return "@" + k.kids[0].text;
