@@ -6,6 +6,9 @@
 // on any mismatch.
 //
 //   csx_cookbook --root SOURCE --interpreter EXE [NAME...]
+//   csx_cookbook --root PACKAGE --interpreter EXE --quoted
+//                                   (the programs the docs quote, which the
+//                                   release package ships: run from there)
 //   csx_cookbook --root SOURCE --docs PATH... [--program PATH...]
 //   csx_cookbook --table NAME...    (fails unless the names are the table's, in order)
 #include <cstdio>
@@ -21,7 +24,7 @@ namespace {
 struct Options {
     std::string root = ".", interpreter;
     std::vector<std::string> names, docs, extra;
-    bool table = false;
+    bool table = false, quoted = false;
 };
 
 Options options(int argc, char** argv) {
@@ -37,6 +40,8 @@ Options options(int argc, char** argv) {
             list = &o.extra;
         else if (a == "--table")
             o.table = true;
+        else if (a == "--quoted")
+            o.quoted = true;
         else
             list->push_back(a);
     }
@@ -103,7 +108,8 @@ int main(int argc, char** argv) {
     }
     if (chosen.empty())
         for (const cookbook::Program& p : cookbook::programs())
-            chosen.push_back(&p);
+            if (p.quoted || !o.quoted)
+                chosen.push_back(&p);
     int passed = 0;
     for (const cookbook::Program* p : chosen) {
         app::section(std::string(p->name) + " (" + p->path + ")");

@@ -104,8 +104,8 @@ Val makeDate(long yyyymmdd) {
 
 void assign(ContainerHandle dst, ContainerHandle src) {
     ContainerHandle a = scratchArray();
-    __conArrayPut(a, src, 1, 0);
-    __conArrayGet(a, dst, 1, 0);
+    setElement(a, 1, src);
+    made(__conArrayGet(a, dst, 1, 0));
     Val nil = makeNil();
     __conArrayPut(a, nil.handle(), 1, 0);
 }
@@ -126,12 +126,16 @@ Val element(ContainerHandle array, unsigned long i) {
     return Val(made(__conArrayGet(array, 0, i, 0)));
 }
 
+// The interpreter names only arrays and elements that exist: a refusal is
+// the runtime out of memory (copying a long string, growing an array).
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value) {
-    __conArrayPut(array, value, i, 0);
+    if (__conArrayPut(array, value, i, 0) != 0)
+        throw std::bad_alloc();
 }
 
 void resizeArray(ContainerHandle array, unsigned long length) {
-    xhResizeArray(array, length);
+    if (xhResizeArray(array, length) != 0)
+        throw std::bad_alloc();
 }
 
 void releaseScratch() {

@@ -6,7 +6,12 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
 #include "cases.h"
+#include "prg/run.h"
 #include "support/runtime_test.h"
 
 namespace {
@@ -76,9 +81,12 @@ TEST_F(Limits, ControlStructuresNestedTooDeeplyAreRefused) {
                           {"DO WHILE .F.\n", "ENDDO\n", 1},
                           {"DO CASE\nCASE .T.\n", "ENDCASE\n", 2},
                           {"FOR i := 1 TO 1\n", "NEXT\n", 1}};
+    // Under heap checking every allocation costs as much as the heap is
+    // large: there a thousand, still four times the limit.
+    const int deep = csxtest::rounds(20000) < 20000 ? 1000 : 20000;
     for (const Form& f : forms) {
-        std::string text = "PROCEDURE Main()\n   LOCAL i\n" + repeated(f.open, 20000) +
-                           repeated(f.close, 20000) + "RETURN\n";
+        std::string text = "PROCEDURE Main()\n   LOCAL i\n" + repeated(f.open, deep) +
+                           repeated(f.close, deep) + "RETURN\n";
         EXPECT_EQ("(" + std::to_string(3 + 250 * f.lines) +
                       "): error: control structures nested too deeply (more than 250)\n",
                   errorOf(runText(text)))
@@ -107,6 +115,31 @@ TEST_F(Limits, MacroExpansionIsBounded) {
     params += "PROCEDURE Main()\n   ? D40( 1 )\nRETURN\n";
     EXPECT_EQ("(43): error: statement too long after macro expansion (more than 10000 tokens)\n",
               errorOf(runText(params)));
+}
+
+// An array nested 600,000 deep is made and freed without running out of
+// stack (a quarter as deep under heap checking, where every allocation is
+// slow).
+TEST_F(Limits, DeepArrayIsFreed) {
+    std::string text = "PROCEDURE Main()\n   LOCAL a := {}, i\n   FOR i := 1 TO " +
+                       std::to_string(csxtest::rounds(600000)) +
+                       "\n      a := { a }\n   NEXT\n   a := NIL\n   ? \"freed\"\nRETURN\n";
+    prgtest::Outcome o = runText(text);
+    EXPECT_EQ("", o.err);
+    EXPECT_EQ("\nfreed", o.out);
+}
+
+// The runtime runs out of memory part way: an error at the line, not an
+// array whose later rows are NIL. Wine's heap checking reports the failed
+// allocation itself, as a heap fault, so that run leaves it out.
+TEST_F(Limits, OutOfMemoryIsAnErrorAtTheLine) {
+    const char* debug = std::getenv("WINEDEBUG");
+    if (debug && std::strstr(debug, "heap"))
+        GTEST_SKIP() << "Wine's heap checking reports the allocation that fails";
+    prgtest::Outcome o = runText("PROCEDURE Main()\n   LOCAL a := Array( 100000, 100000 )\n"
+                                 "   ? Len( a )\nRETURN\n");
+    EXPECT_EQ("(2): error: out of memory\n", errorOf(o));
+    EXPECT_EQ("", o.out);
 }
 
 // Calls and expressions each within their limits, together deeper than the
@@ -138,6 +171,15 @@ TEST_F(Arguments, ReachTheEntryFunction) {
                 {"x", "y z"});
     EXPECT_EQ("\nx y z U", o.out);
     EXPECT_EQ(0, o.status);
+}
+
+// A program that cannot be read has no line to name.
+TEST_F(Arguments, MissingProgramIsReportedWithoutALine) {
+    prg::Options options;
+    options.file = "no_such_program.prg";
+    std::ostringstream out, err;
+    EXPECT_EQ(1, prg::runFile(options, out, err));
+    EXPECT_EQ("no_such_program.prg: error: cannot read the program\n", err.str());
 }
 
 } // namespace

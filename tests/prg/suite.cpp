@@ -4,7 +4,9 @@
 //   // expect: TEXT          the next line of output, in file order
 //   // error: TEXT           the run stops here: FILE(LINE): error: TEXT, exit 1
 //   // error at end: TEXT    the run is refused at its end: FILE: error: TEXT
-// With no error note the run must end with status 0 and nothing on stderr.
+//   // warning: TEXT         FILE(LINE): warning: TEXT on stderr, in file order
+// With no error note the run must end with status 0 and nothing on stderr
+// but its warnings.
 // With --interpreter PRG each file runs in a child process of that
 // interpreter instead, for the cases that end the process (a fault): its
 // exit status, output and error lines are held to the same notes, and what
@@ -27,6 +29,7 @@ namespace {
 struct Expected {
     std::vector<std::string> lines; // of output
     std::string err;
+    bool fails = false; // an error: exit status 1
     bool atEnd = false; // an error at the end: what it names was left
 };
 
@@ -64,11 +67,14 @@ Expected expectations(const std::string& path, const std::string& text) {
         std::string t;
         if (note(lines[i], "expect", t))
             e.lines.push_back(t);
+        if (note(lines[i], "warning", t))
+            e.err += path + "(" + std::to_string(i + 1) + "): warning: " + t + "\n";
         if (note(lines[i], "error at end", t)) {
             e.err += path + ": error: " + t + "\n";
-            e.atEnd = true;
+            e.atEnd = e.fails = true;
         } else if (note(lines[i], "error", t)) {
             e.err += path + "(" + std::to_string(i + 1) + "): error: " + t + "\n";
+            e.fails = true;
         }
     }
     return e;
@@ -148,11 +154,12 @@ bool runChild(const std::string& path, Child& child) {
     return started;
 }
 
-// The interpreter's error lines; the rest goes on to this program's output.
+// The interpreter's error and warning lines; the rest goes on to this program's output.
 std::string errorLines(const std::string& err) {
     std::string errors;
     for (const std::string& line : linesOf(err)) {
-        if (line.find(": error: ") != std::string::npos)
+        if (line.find(": error: ") != std::string::npos ||
+            line.find(": warning: ") != std::string::npos)
             errors += line + "\n";
         else if (!line.empty())
             std::printf("%s\n", line.c_str());
@@ -174,7 +181,7 @@ class Case : public csxtest::RuntimeTest {
             Child child;
             ASSERT_TRUE(runChild(path_, child)) << "cannot start " << interpreter;
             EXPECT_EQ(e.err, errorLines(child.err));
-            EXPECT_EQ(e.err.empty() ? 0u : 1u, child.status);
+            EXPECT_EQ(e.fails ? 1u : 0u, child.status);
             EXPECT_EQ(joined(e.lines), outputLines(child.out));
             return;
         }
@@ -185,7 +192,7 @@ class Case : public csxtest::RuntimeTest {
         XhCounts before = xh::counts();
         int status = prg::runFile(options, out, err);
         EXPECT_EQ(e.err, err.str());
-        EXPECT_EQ(e.err.empty() ? 0 : 1, status);
+        EXPECT_EQ(e.fails ? 1 : 0, status);
         EXPECT_EQ(joined(e.lines), outputLines(out.str()));
         // The message names the faults the runtime recorded: it is the check.
         if (e.err.find("the runtime recorded a fault") != std::string::npos)
