@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace prg {
 
@@ -37,9 +38,13 @@ class Lexer {
         at_.line = 1;
         if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
             pos_ = 3; // a UTF-8 byte order mark, as editors on Windows write it
-        while (pos_ < text_.size())
-            step();
-        endLine();
+        try {
+            while (pos_ < text_.size())
+                step();
+            endLine();
+        } catch (const std::bad_alloc&) {
+            fail(at_, "out of memory");
+        }
         return std::move(lines_);
     }
 

@@ -312,7 +312,7 @@ class Parser {
         std::string w = upper(cur().text);
         if ((w == "INIT" || w == "EXIT") && nextIsWord("PROCEDURE"))
             unsupported(here(), w + " PROCEDURE");
-        if (pos_ + 1 < line().tokens.size() && line().tokens[pos_ + 1].text == "->")
+        if (goesOnAsExpression() && line().tokens[pos_ + 1].text == "->")
             return; // an alias, which the expression refuses
         for (const char* r : REFUSED_WORDS)
             if (w == r)

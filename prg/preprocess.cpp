@@ -46,7 +46,13 @@ class Preprocessor {
 
     void file(const std::string& path, const Where& from, int depth) {
         std::string text;
-        if (!readFile(path, text)) {
+        bool read = false;
+        try {
+            read = readFile(path, text);
+        } catch (const std::bad_alloc&) {
+            fail(from, "out of memory reading " + path);
+        }
+        if (!read) {
             if (depth == 0)
                 fail(Where{path, 0}, "cannot read the program");
             fail(from, "cannot read " + path);
