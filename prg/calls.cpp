@@ -9,6 +9,7 @@ namespace {
 std::ostream* out = nullptr;
 Where current;
 const Node* currentCall = nullptr;
+std::vector<Where> callers; // where each routine running was called from, innermost last
 
 } // namespace
 
@@ -34,6 +35,21 @@ const Node* callMade() {
 
 void setCallMade(const Node* call) {
     currentCall = call;
+}
+
+void enterCall(const Where& from) {
+    callers.push_back(from);
+}
+
+void leaveCall() {
+    callers.pop_back();
+}
+
+const Where& callerOutside(const std::string& file) {
+    for (auto c = callers.rbegin(); c != callers.rend(); ++c)
+        if (c->file != file)
+            return *c;
+    return current;
 }
 
 void argumentError(size_t i, const char* fn, const std::string& wanted) {

@@ -36,6 +36,14 @@ void setPlace(const Where& at);
 const Node* callMade();
 void setCallMade(const Node* call);
 
+// The places routines and blocks were called from, as they are entered and
+// left; and the innermost call made from another file than the given one,
+// for an error a library raises at its caller's line (the place itself when
+// there is none).
+void enterCall(const Where& from);
+void leaveCall();
+const Where& callerOutside(const std::string& file);
+
 // Puts the place and the call back when it ends, as a call that returns does.
 class PlaceKept {
   public:
