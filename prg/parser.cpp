@@ -715,19 +715,34 @@ class Parser {
         fail(at, "unexpected '" + shown(t) + "'");
     }
 
-    // Xbase++ (as Clipper) replaces &name in a string with the variable's
-    // text when the string is used: a macro, which this interpreter refuses.
+    // Xbase++ (as Clipper) replaces &name in a string with the text of the
+    // memory variable of that name when the string is used, and leaves the
+    // text as it is when there is none. This interpreter has no memory
+    // variables, so "&Open file" (a Windows menu mnemonic) is only text; but
+    // a name the program declared shows it meant a macro: refused.
     void macroInString(const Token& t) const {
         for (size_t i = t.text.find('&'); i != std::string::npos; i = t.text.find('&', i + 1)) {
             size_t end = i + 1;
             while (end < t.text.size() &&
                    (std::isalnum(static_cast<unsigned char>(t.text[end])) || t.text[end] == '_'))
                 ++end;
-            bool name = end > i + 1 && !std::isdigit(static_cast<unsigned char>(t.text[i + 1]));
-            if (name)
-                unsupported(t.at,
-                            "the macro operator & in a string (" + t.text.substr(i, end - i) + ")");
+            std::string name = t.text.substr(i + 1, end - i - 1);
+            if (!name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                declared(name))
+                unsupported(t.at, "the macro operator & in a string (&" + name + ")");
         }
+    }
+
+    // A variable of that name is visible here.
+    bool declared(const std::string& n) const {
+        std::string u = upper(n);
+        for (const Scope& s : blocks_)
+            if (s.slots.count(u))
+                return true;
+        for (const Scope* s : {&scope_, &functionStatics_, &fileStatics_})
+            if (s->slots.count(u))
+                return true;
+        return false;
     }
 
     Node arrayLiteral(const Where& at) {
