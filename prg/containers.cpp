@@ -82,6 +82,10 @@ Val makeNumber(double d, int decimals, int digits) {
     return Val(made(xhPutNumber(0, d, std::min(decimals, MAX_DECIMALS), digits)));
 }
 
+void putNumber(ContainerHandle dst, double d, int decimals) {
+    made(xhPutNumber(dst, d, std::min(decimals, MAX_DECIMALS), 0));
+}
+
 Val makeText(const std::string& s) {
     return Val(made(__conPutCL(0, s.data(), s.size())));
 }

@@ -44,6 +44,8 @@ long dateOf(ContainerHandle h); // yyyymmdd
 // part: an integer container when it is whole, fits in 32 bits and carries
 // no decimals, a floating one otherwise.
 Val makeNumber(double d, int decimals, int digits = 0);
+// dst takes the number, as an assignment of makeNumber( d, decimals ) would.
+void putNumber(ContainerHandle dst, double d, int decimals);
 Val makeText(const std::string& s);
 Val makeLogical(bool b);
 Val makeDate(long yyyymmdd);

@@ -198,14 +198,34 @@ bool appendInPlace(const Node& target, const FramePtr& frame, Val& old, Containe
     ContainerHandle variable = cellOf(target, frame).h;
     if (!xhSameString(variable, old.handle()))
         return false;
-    old = Val(); // the variable holds the bytes alone again, unless a copy elsewhere does
+    old = Val(ContainerHandle(
+        0)); // the variable holds the bytes alone again, unless a copy elsewhere does
     if (xhAppendString(variable, tail) == 0)
         return true;
     old = copyOf(variable); // not appended: the variable still holds what old held
     return false;
 }
 
-Val assignment(const Node& n, const FramePtr& frame) {
+// A literal tail cannot change the variable while it is evaluated, so a
+// string variable takes it in place with no copy of the old value to compare.
+// true when appended; otherwise old holds the variable's value for the +.
+bool appendLiteral(const Node& target, const Node& right, const FramePtr& frame, Val& old,
+                   Val& tail) {
+    if (target.op == Op::Index || right.op != Op::String)
+        return false;
+    ContainerHandle variable = cellOf(target, frame).h;
+    if (typeLetter(variable) != 'C')
+        return false;
+    tail = makeText(right.text);
+    if (xhAppendString(variable, tail.handle()) == 0)
+        return true;
+    old = copyOf(variable);
+    return false;
+}
+
+// wanted: whether the value is used; an assignment standing as a statement
+// hands back none.
+Val assignment(const Node& n, const FramePtr& frame, bool wanted) {
     const Node& target = n.kids[0];
     const Node& value = n.kids[1];
     bool sum = value.op == Op::Binary && value.text == "+" && sameVariable(value.kids[0], target);
@@ -216,10 +236,16 @@ Val assignment(const Node& n, const FramePtr& frame) {
     }
     const Node& right = sum ? value.kids[1] : value;
     std::string op = sum ? "+" : n.text.substr(0, n.text.size() - 1);
-    Val old = load(target, frame);
-    Val tail = eval(right, frame);
-    if (op == "+" && appendInPlace(target, frame, old, tail.handle()))
-        return load(target, frame);
+    Val old(ContainerHandle(0));
+    Val tail(ContainerHandle(0));
+    if (op == "+" && appendLiteral(target, right, frame, old, tail))
+        return wanted ? load(target, frame) : Val(ContainerHandle(0));
+    if (!tail.handle()) {
+        old = load(target, frame);
+        tail = eval(right, frame);
+        if (op == "+" && appendInPlace(target, frame, old, tail.handle()))
+            return wanted ? load(target, frame) : Val(ContainerHandle(0));
+    }
     Val v = binary(op, old.handle(), tail.handle(), sum ? value.at : n.at);
     store(target, frame, v.handle());
     return v;
@@ -308,7 +334,7 @@ Val eval(const Node& n, const FramePtr& frame) {
     case Op::Or:
         return logic(n, frame);
     case Op::Assign:
-        return assignment(n, frame);
+        return assignment(n, frame, true);
     case Op::Step:
         return step(n, frame);
     case Op::Array:
@@ -367,7 +393,21 @@ Val numeric(const Node& n, const FramePtr& frame, const char* what) {
     return v;
 }
 
-// TO and STEP are evaluated again before every round, as in Clipper.
+// The number a FOR bound names: a literal or a variable is read where it
+// is, with no copy made of it.
+double bound(const Node& n, const FramePtr& frame, const char* what) {
+    if (n.op == Op::Number)
+        return n.number;
+    if (n.op != Op::Local && n.op != Op::Static)
+        return numberOf(numeric(n, frame, what).handle());
+    ContainerHandle h = cellOf(n, frame).h;
+    if (!isNumber(h))
+        fail(n.at, std::string(what) + " needs a numeric value, not " + typeLetter(h));
+    return numberOf(h);
+}
+
+// TO and STEP are evaluated again before every round, as in Clipper. The
+// variable is read and increased in its own container.
 Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
     const Node& var = n.kids[0];
     Val start = eval(n.kids[1], frame);
@@ -375,7 +415,7 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         fail(n.kids[1].at, "FOR needs a numeric start value");
     store(var, frame, start.handle());
     for (;;) {
-        double limit = numberOf(numeric(n.kids[2], frame, "FOR ... TO").handle());
+        double limit = bound(n.kids[2], frame, "FOR ... TO");
         double by = 1;
         int stepDecimals = 0;
         if (n.kids[3].op != Op::Nil) {
@@ -383,10 +423,10 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
             by = numberOf(step.handle());
             stepDecimals = decimalsOf(step.handle());
         }
-        Val now = load(var, frame);
-        if (!isNumber(now.handle()))
+        ContainerHandle now = cellOf(var, frame).h;
+        if (!isNumber(now))
             fail(var.at, "the FOR variable is no longer numeric");
-        double i = numberOf(now.handle());
+        double i = numberOf(now);
         if (by >= 0 ? i > limit : i < limit)
             return Flow::Next;
         Flow f = sequence(n.kids[4], frame, result);
@@ -394,13 +434,12 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
             return Flow::Next;
         if (f == Flow::Return)
             return f;
-        Val after = load(var, frame);
-        if (!isNumber(after.handle()))
+        ContainerHandle after = cellOf(var, frame).h;
+        if (!isNumber(after))
             fail(var.at, "the FOR variable is no longer numeric");
         // The variable is increased by the step: + carries the larger decimals.
-        int decimals = std::max(decimalsOf(after.handle()), stepDecimals);
-        Val next = makeNumber(numberOf(after.handle()) + by, decimals);
-        store(var, frame, next.handle());
+        int decimals = std::max(decimalsOf(after), stepDecimals);
+        putNumber(after, numberOf(after) + by, decimals);
     }
 }
 
@@ -421,7 +460,10 @@ Flow exec(const Node& n, const FramePtr& frame, Val& result) {
     case Op::Sequence:
         return sequence(n, frame, result);
     case Op::Expression:
-        eval(n.kids[0], frame);
+        if (n.kids[0].op == Op::Assign)
+            assignment(n.kids[0], frame, false);
+        else
+            eval(n.kids[0], frame);
         return Flow::Next;
     case Op::LocalInit: {
         Val v = eval(n.kids[1], frame);
