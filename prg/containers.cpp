@@ -71,6 +71,10 @@ int digitsOf(ContainerHandle h) {
     return digits > 0 ? digits : DEFAULT_DIGITS;
 }
 
+bool numberIn(ContainerHandle h, double* d) {
+    return __conGetND(h, d) == 0;
+}
+
 long dateOf(ContainerHandle h) {
     // The runtime interface reads no dates; the description is D"yyyymmdd".
     char text[32];

@@ -38,6 +38,8 @@ using xh::bytesOf;
 using xh::logicalOf;
 using xh::numberOf;
 long dateOf(ContainerHandle h); // yyyymmdd
+// Whether h is numeric, and if so its number in d, in one call.
+bool numberIn(ContainerHandle h, double* d);
 
 // A numeric carrying that many decimals (at most MAX_DECIMALS; -1: none of
 // its own) and, when digits is above 0, that many places for its integer

@@ -207,8 +207,9 @@ bool appendInPlace(const Node& target, const FramePtr& frame, Val& old, Containe
 }
 
 // A literal tail cannot change the variable while it is evaluated, so a
-// string variable takes it in place with no copy of the old value to compare.
-// true when appended; otherwise old holds the variable's value for the +.
+// string variable takes its bytes in place, with no copy of the old value
+// to compare and no container for the tail. true when appended; otherwise
+// old and tail are what the + needs, or empty when nothing was read yet.
 bool appendLiteral(const Node& target, const Node& right, const FramePtr& frame, Val& old,
                    Val& tail) {
     if (target.op == Op::Index || right.op != Op::String)
@@ -216,10 +217,10 @@ bool appendLiteral(const Node& target, const Node& right, const FramePtr& frame,
     ContainerHandle variable = cellOf(target, frame).h;
     if (typeLetter(variable) != 'C')
         return false;
-    tail = makeText(right.text);
-    if (xhAppendString(variable, tail.handle()) == 0)
+    if (xhAppendBytes(variable, right.text.data(), right.text.size()) == 0)
         return true;
     old = copyOf(variable);
+    tail = makeText(right.text);
     return false;
 }
 
@@ -401,9 +402,10 @@ double bound(const Node& n, const FramePtr& frame, const char* what) {
     if (n.op != Op::Local && n.op != Op::Static)
         return numberOf(numeric(n, frame, what).handle());
     ContainerHandle h = cellOf(n, frame).h;
-    if (!isNumber(h))
+    double d = 0;
+    if (!numberIn(h, &d))
         fail(n.at, std::string(what) + " needs a numeric value, not " + typeLetter(h));
-    return numberOf(h);
+    return d;
 }
 
 // TO and STEP are evaluated again before every round, as in Clipper. The
@@ -423,10 +425,9 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
             by = numberOf(step.handle());
             stepDecimals = decimalsOf(step.handle());
         }
-        ContainerHandle now = cellOf(var, frame).h;
-        if (!isNumber(now))
+        double i = 0;
+        if (!numberIn(cellOf(var, frame).h, &i))
             fail(var.at, "the FOR variable is no longer numeric");
-        double i = numberOf(now);
         if (by >= 0 ? i > limit : i < limit)
             return Flow::Next;
         Flow f = sequence(n.kids[4], frame, result);
@@ -435,11 +436,12 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         if (f == Flow::Return)
             return f;
         ContainerHandle after = cellOf(var, frame).h;
-        if (!isNumber(after))
+        double was = 0;
+        if (!numberIn(after, &was))
             fail(var.at, "the FOR variable is no longer numeric");
         // The variable is increased by the step: + carries the larger decimals.
         int decimals = std::max(decimalsOf(after), stepDecimals);
-        putNumber(after, numberOf(after) + by, decimals);
+        putNumber(after, was + by, decimals);
     }
 }
 

@@ -133,6 +133,21 @@ int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail) {
     });
 }
 
+int XPPAPI xhAppendBytes(ContainerHandle h, const char* bytes, unsigned long length) {
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        if (!bytes && length) {
+            fault("xhAppendBytes: null bytes; handle 0x%08lX not changed", h);
+            return 1;
+        }
+        Container* c = changeable("xhAppendBytes", h, "not changed");
+        if (!c)
+            return 1;
+        c->value.text.edit().append(bytes, length);
+        return 0;
+    });
+}
+
 int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b) {
     return boundary<int>(0, [&] {
         Lock held = lock();

@@ -44,8 +44,10 @@ int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits);
  * shared with a copy are copied once first); 0 on success, nonzero when
  * either is not a string or h is locked (a fault). xhSameString gives 1 when
  * a and b share their bytes: one was copied from the other, neither changed
- * since. */
+ * since. xhAppendBytes appends length bytes from memory the same way, with
+ * no container made for them. */
 int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail);
+int XPPAPI xhAppendBytes(ContainerHandle h, const char* bytes, unsigned long length);
 int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b);
 
 /* A put of source's value, as an assignment makes it: an array by reference,

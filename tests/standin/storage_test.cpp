@@ -183,6 +183,38 @@ TEST_F(Standin, StringCopiesShareBytesUntilOneChanges) {
     xhClearFaults();
 }
 
+// Bytes from memory append as a string's tail does: to this string alone,
+// and never while it is locked.
+TEST_F(Standin, BytesAppendInPlace) {
+    Value original = Value::str("abc");
+    Value copy(xhPutCopy(0, original.handle()));
+    EXPECT_EQ(0, xhAppendBytes(copy.handle(), "d\0e", 3));
+    EXPECT_EQ(std::string("abcd\0e", 6), copy.bytes());
+    EXPECT_EQ("abc", original.bytes());
+    EXPECT_EQ(0, xhAppendBytes(original.handle(), nullptr, 0));
+    EXPECT_EQ("abc", original.bytes());
+
+    char* bytes = nullptr;
+    unsigned long length = 0;
+    ASSERT_EQ(0, __conRLockC(original.handle(), &bytes, &length));
+    EXPECT_NE(0, xhAppendBytes(original.handle(), "x", 1));
+    EXPECT_EQ("xhAppendBytes: handle " + handleText(original.handle()) + " is locked; not changed",
+              lastFault());
+    EXPECT_EQ(0, __conUnlockC(original.handle()));
+    EXPECT_EQ(0, xhAppendBytes(original.handle(), "abc", 3));
+    EXPECT_EQ("abcabc", original.bytes());
+
+    Value number = Value::num(1);
+    EXPECT_NE(0, xhAppendBytes(number.handle(), "x", 1));
+    EXPECT_EQ("1", number.text());
+    EXPECT_NE(0, xhAppendBytes(original.handle(), nullptr, 1));
+    EXPECT_EQ("xhAppendBytes: null bytes; handle " + handleText(original.handle()) + " not changed",
+              lastFault());
+    EXPECT_EQ("abcabc", original.bytes());
+    EXPECT_EQ(2, xh::counts().faults);
+    xhClearFaults();
+}
+
 TEST_F(Standin, MemoryBlocksLockAndFreeOnce) {
     long locksBefore = xh::counts().memoryLocks;
     MomHandle m = __momAlloc(8);
