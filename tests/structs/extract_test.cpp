@@ -200,7 +200,7 @@ Value edited(Value d, unsigned long row, int element, Value v) {
 // Two numeric members 5 and 6 in an 8-byte image, the second one next.
 Value secondOfTwo(long firstLength, long secondLength) {
     return handMadeDescriptor(std::string("\x05\0\0\0\x06\0\0\0", 8), 2,
-                    {{XPP_NUMERIC, firstLength, 0}, {XPP_NUMERIC, secondLength, 0}});
+                              {{XPP_NUMERIC, firstLength, 0}, {XPP_NUMERIC, secondLength, 0}});
 }
 
 // The second of two by-value numeric members whose first row's length was
@@ -268,13 +268,14 @@ const Refusal REFUSALS[] = {
     {"logical of length 0 at the image's end",
      [] {
          return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
-                         {{XPP_NUMERIC, 4, 0}, {XPP_LOGICAL, 0, 0}});
+                                   {{XPP_NUMERIC, 4, 0}, {XPP_LOGICAL, 0, 0}});
      },
      0},
     {"value cell's address of length 0 at the image's end",
      [] {
-         return handMadeDescriptor(std::string("\x01\0\0\0", 4), 2,
-                         {{XPP_NUMERIC, 4, 0}, {XPP_NUMERIC | CELL_MARKER, 0, 0x12345678}});
+         return handMadeDescriptor(
+             std::string("\x01\0\0\0", 4), 2,
+             {{XPP_NUMERIC, 4, 0}, {XPP_NUMERIC | CELL_MARKER, 0, 0x12345678}});
      },
      0},
     // Corrupt rows: a length that is not a whole number in range, a length or
