@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "prg/boundary.h"
 #include "prg/dll.h"
 #include "prg/format.h"
 #include "prg/operators.h"
@@ -17,43 +18,7 @@
 
 namespace prg {
 
-void argumentError(size_t i, const char* fn, const std::string& wanted) {
-    fail(place(), std::string(fn) + "(): argument " + std::to_string(i + 1) + " must be " + wanted);
-}
-
-bool given(const Args& a, size_t i) {
-    return i < a.size() && typeLetter(a[i].h) != 'U';
-}
-
-std::string textArg(const Args& a, size_t i, const char* fn) {
-    if (i >= a.size() || typeLetter(a[i].h) != 'C')
-        argumentError(i, fn, "a character string");
-    return bytesOf(a[i].h);
-}
-
-double numberArg(const Args& a, size_t i, const char* fn) {
-    if (i >= a.size() || !isNumber(a[i].h))
-        argumentError(i, fn, "numeric");
-    double d = numberOf(a[i].h);
-    if (!std::isfinite(d))
-        argumentError(i, fn, "a finite number");
-    return d;
-}
-
-long long wholeArg(const Args& a, size_t i, const char* fn) {
-    double d = std::trunc(numberArg(a, i, fn));
-    if (std::fabs(d) > 9007199254740992.0)
-        argumentError(i, fn, "a number below 2^53");
-    return static_cast<long long>(d);
-}
-
 namespace {
-
-ContainerHandle arrayArg(const Args& a, size_t i, const char* fn) {
-    if (i >= a.size() || typeLetter(a[i].h) != 'A')
-        argumentError(i, fn, "an array");
-    return a[i].h;
-}
 
 Val nil() {
     return Val();
@@ -518,6 +483,29 @@ Val bin2f(const Args& a) {
 const int MANY = 255;
 
 } // namespace
+
+Val runStandard(const void* target, XppParamList list) {
+    const Builtin& b = *static_cast<const Builtin*>(target);
+    int count = __partype(list, 0);
+    if (count < b.min || count > b.max) {
+        std::string range = b.min == b.max ? std::to_string(b.min)
+                                           : std::to_string(b.min) + " to " + std::to_string(b.max);
+        fail(place(), std::string(b.name) + "() takes " + range + " argument(s), not " +
+                          std::to_string(count));
+    }
+    std::vector<Val> owned;
+    Args args;
+    for (int i = 1; i <= count; ++i) {
+        int ref = 0;
+        ContainerHandle h = __conParam(list, i, &ref);
+        if (ref && !b.refs)
+            fail(place(), std::string(b.name) + "() takes no argument by reference (@)");
+        if (!ref)
+            owned.emplace_back(h ? h : __conNew(0));
+        args.push_back(Arg{ref ? h : owned.back().handle(), ref != 0});
+    }
+    return b.run(args);
+}
 
 const std::vector<Builtin>& standardFunctions() {
     static const std::vector<Builtin> table = {

@@ -3,14 +3,12 @@
 #ifndef CSX_PRG_BUILTINS_H
 #define CSX_PRG_BUILTINS_H
 
-#include <string>
 #include <vector>
 
-#include "prg/eval.h"
+#include "prg/calls.h"
+#include "xpprt1.h"
 
 namespace prg {
-
-using Args = std::vector<Arg>;
 
 struct Builtin {
     const char* name;
@@ -22,13 +20,9 @@ struct Builtin {
 
 const std::vector<Builtin>& standardFunctions();
 
-// How a standard function reads its arguments: each refuses a wrong type
-// with an error naming the function and the argument.
-std::string textArg(const Args& a, size_t i, const char* fn);
-double numberArg(const Args& a, size_t i, const char* fn);
-long long wholeArg(const Args& a, size_t i, const char* fn); // toward zero
-bool given(const Args& a, size_t i);                         // present and not NIL
-[[noreturn]] void argumentError(size_t i, const char* fn, const std::string& wanted);
+// Runs the Builtin target points at with the runtime's parameter list, its
+// argument count and references checked first.
+Val runStandard(const void* target, XppParamList list);
 
 } // namespace prg
 

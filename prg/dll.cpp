@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "prg/boundary.h"
 #include "standin/xpphost.h"
 
 extern "C" unsigned long prgCallChecked(const void* function, const unsigned long* args,

@@ -3,7 +3,7 @@
 #ifndef CSX_PRG_DLL_H
 #define CSX_PRG_DLL_H
 
-#include "prg/builtins.h"
+#include "prg/calls.h"
 
 namespace prg {
 

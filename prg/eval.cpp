@@ -1,18 +1,13 @@
-// Every call of a function goes through the runtime by name, also from one
-// function of the program to another, so C code and the program reach a
-// function the same way. Errors are C++ exceptions inside the interpreter and
-// never leave it: a function or block called from C stores its error, and
-// the interpreter raises it again once the C call it made has returned.
+// The tree walker: statements and expressions over frames of cells. Every
+// call goes through the runtime by name (prg/boundary.h), so the program's
+// functions and blocks are what the runtime calls back.
 #include "prg/eval.h"
 
-#include <windows.h>
-
-#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <mutex>
+#include <new>
 
+#include "prg/boundary.h"
 #include "prg/builtins.h"
 #include "prg/dll.h"
 #include "prg/format.h"
@@ -25,8 +20,6 @@ namespace {
 
 // Deep enough for any program of the docs, far from the end of the stack.
 const int MAX_DEPTH = 400;
-
-struct Quit {};
 
 struct Cell {
     ContainerHandle h = 0;
@@ -53,22 +46,15 @@ struct Closure {
     FramePtr env;
 };
 
+Val callFunction(const void* target, XppParamList list);
+Val evalBlock(const void* target, XppParamList list);
+
 enum class Flow { Next, Exit, Loop, Return };
 
 struct Run {
-    std::ostream* out = nullptr;
     std::vector<Cell> statics;
     std::vector<std::unique_ptr<Closure>> closures;
-    std::vector<std::string> registered;
-    Where place;
-    bool pending = false;
-    Error error;
-    bool quit = false;
-    DWORD thread = 0;
     int depth = 0;
-    std::mutex foreignMutex;
-    std::atomic<int> foreign{0};
-    std::string foreignName;
 };
 
 Run* run = nullptr;
@@ -121,70 +107,6 @@ Cell& cellOf(const Node& var, const FramePtr& frame) {
     return f->cells[static_cast<size_t>(var.slot)];
 }
 
-// ---- the boundary with C
-
-// Only the program's own thread runs its code: a call on a thread C started
-// is refused (C gets NIL, which a trampoline passes on as 0) and reported.
-bool admitted(const char* name) {
-    if (!run)
-        return false;
-    if (GetCurrentThreadId() != run->thread) {
-        std::lock_guard<std::mutex> held(run->foreignMutex);
-        if (run->foreign++ == 0)
-            run->foreignName = name;
-        return false;
-    }
-    return !run->pending && !run->quit;
-}
-
-// An error without a place of its own happened at the call being made.
-void keep(Error e) {
-    if (!run || GetCurrentThreadId() != run->thread || run->pending)
-        return;
-    if (e.at.file.empty())
-        e.at = run->place;
-    run->pending = true;
-    run->error = std::move(e);
-}
-
-// Runs body on behalf of C: an error or QUIT is kept for the interpreter,
-// which raises it again when the C call returns; nothing is thrown into C.
-template <typename Body> void guarded(XppParamList list, const char* name, Body&& body) noexcept {
-    try {
-        if (!admitted(name))
-            return;
-        Val result = body();
-        __conReturn(list, result.handle());
-    } catch (const Error& e) {
-        keep(e);
-    } catch (const Quit&) {
-        run->quit = true;
-    } catch (const std::exception& e) {
-        keep(Error{Where(), std::string("internal error: ") + e.what()});
-    } catch (...) {
-        keep(Error{Where(), "internal error"});
-    }
-}
-
-Val callFunction(const Function& f, XppParamList list);
-Val evalBlock(const Closure& c, XppParamList list);
-Val callStandard(const Builtin& b, XppParamList list);
-
-void __cdecl functionThunk(XppParamList list, void* context) {
-    const Function& f = *static_cast<const Function*>(context);
-    guarded(list, f.name.c_str(), [&] { return callFunction(f, list); });
-}
-
-void __cdecl blockThunk(XppParamList list, void* context) {
-    const Closure& c = *static_cast<const Closure*>(context);
-    guarded(list, "a code block", [&] { return evalBlock(c, list); });
-}
-
-void __cdecl standardThunk(XppParamList list, void* context) {
-    const Builtin& b = *static_cast<const Builtin*>(context);
-    guarded(list, b.name, [&] { return callStandard(b, list); });
-}
-
 // ---- expressions
 
 Val eval(const Node& n, const FramePtr& frame);
@@ -205,7 +127,7 @@ Val arrayLiteral(const Node& n, const FramePtr& frame) {
 
 Val block(const Node& n, const FramePtr& frame) {
     run->closures.push_back(std::make_unique<Closure>(Closure{&n, frame}));
-    return Val(xhPutBlock(0, blockThunk, run->closures.back().get()));
+    return blockOf(Callee{"a code block", evalBlock, run->closures.back().get()});
 }
 
 // The array and the 1-based position an Index node names.
@@ -286,11 +208,9 @@ Val call(const Node& n, const FramePtr& frame) {
         values.push_back(k.op == Op::Missing ? Val() : eval(k, frame));
         args.push_back(Arg{values.back().handle(), false});
     }
-    Where saved = run->place;
-    run->place = n.at;
-    Val result = callByName(n.text, args);
-    run->place = saved;
-    return result;
+    PlaceKept kept;
+    setPlace(n.at);
+    return callByName(n.text, args);
 }
 
 Val eval(const Node& n, const FramePtr& frame) {
@@ -427,7 +347,7 @@ Flow print(const Node& n, const FramePtr& frame) {
 }
 
 Flow exec(const Node& n, const FramePtr& frame, Val& result) {
-    run->place = n.at;
+    setPlace(n.at);
     switch (n.op) {
     case Op::Sequence:
         return sequence(n, frame, result);
@@ -479,69 +399,43 @@ class Depth {
     ~Depth() { --run->depth; }
 };
 
-Val callFunction(const Function& f, XppParamList list) {
-    Depth depth(run->place);
-    Where caller = run->place;
+Val callFunction(const void* target, XppParamList list) {
+    const Function& f = *static_cast<const Function*>(target);
+    Depth depth(place());
+    PlaceKept caller;
     FramePtr frame = frameFromList(list, f.params, f.slots, nullptr);
     Val result;
     exec(f.body, frame, result);
     detach(frame);
-    run->place = caller;
     return result;
 }
 
-Val evalBlock(const Closure& c, XppParamList list) {
-    Depth depth(run->place);
-    Where caller = run->place;
+Val evalBlock(const void* target, XppParamList list) {
+    const Closure& c = *static_cast<const Closure*>(target);
+    Depth depth(place());
+    PlaceKept caller;
     const Node& n = *c.block;
     FramePtr frame = frameFromList(list, n.slot, n.depth, c.env);
     Val result;
     for (const Node& k : n.kids) {
-        run->place = k.at;
+        setPlace(k.at);
         result = eval(k, frame);
     }
     detach(frame);
-    run->place = caller;
     return result;
-}
-
-Val callStandard(const Builtin& b, XppParamList list) {
-    int count = __partype(list, 0);
-    if (count < b.min || count > b.max) {
-        std::string range = b.min == b.max ? std::to_string(b.min)
-                                           : std::to_string(b.min) + " to " + std::to_string(b.max);
-        fail(run->place, std::string(b.name) + "() takes " + range + " argument(s), not " +
-                             std::to_string(count));
-    }
-    std::vector<Val> owned;
-    Args args;
-    for (int i = 1; i <= count; ++i) {
-        int ref = 0;
-        ContainerHandle h = __conParam(list, i, &ref);
-        if (ref && !b.refs)
-            fail(run->place, std::string(b.name) + "() takes no argument by reference (@)");
-        if (!ref)
-            owned.emplace_back(h ? h : __conNew(0));
-        args.push_back(Arg{ref ? h : owned.back().handle(), ref != 0});
-    }
-    return b.run(args);
 }
 
 // ---- a run
 
 void registerAll(const Program& program) {
-    for (const Builtin& b : standardFunctions()) {
-        if (!b.run)
-            continue;
-        xhRegisterFunction(b.name, standardThunk, const_cast<Builtin*>(&b));
-        run->registered.push_back(b.name);
-    }
+    for (const Builtin& b : standardFunctions())
+        if (b.run)
+            publish(b.name, Callee{b.name, runStandard, &b});
     for (const auto& f : program.functions) {
         for (const Builtin& b : standardFunctions())
             if (upper(f->name) == upper(b.name))
                 fail(f->at, f->name + " is the name of a standard function");
-        xhRegisterFunction(f->runtime.c_str(), functionThunk, f.get());
-        run->registered.push_back(f->runtime);
+        publish(f->runtime, Callee{f->name, callFunction, f.get()});
     }
 }
 
@@ -564,7 +458,7 @@ void start(const Program& program, const std::vector<std::string>& args) {
         values.push_back(makeText(a));
         list.push_back(Arg{values.back().handle(), false});
     }
-    run->place = entry(program).at;
+    setPlace(entry(program).at);
     callByName(entry(program).runtime, list);
     checkPending();
 }
@@ -576,70 +470,20 @@ void report(const Error& e, std::ostream& out, std::ostream& err) {
 
 // Everything the run made goes back before the DLLs it loaded are unloaded.
 void finish() {
-    for (const std::string& name : run->registered)
-        xhUnregisterFunction(name.c_str());
     run->closures.clear();
     run->statics.clear();
+    endCalls();
     releaseScratch();
     unloadModules();
 }
 
-// Why the runtime refused a call by name.
-std::string refusal(const std::string& name) {
-    char text[256];
-    xhLastError(text, sizeof text);
-    if (std::strstr(text, "Undefined function"))
-        return "unknown function " + name + "()";
-    return name + "(): " + text;
-}
-
 } // namespace
-
-std::ostream& output() {
-    return *run->out;
-}
-
-const Where& place() {
-    return run->place;
-}
-
-void checkPending() {
-    if (run->foreign > 0) {
-        std::lock_guard<std::mutex> held(run->foreignMutex);
-        fail(run->place, "a thread the program did not start called " + run->foreignName +
-                             "; the call was refused (C got 0)");
-    }
-    if (run->quit)
-        throw Quit();
-    if (!run->pending)
-        return;
-    run->pending = false;
-    throw run->error;
-}
-
-Val callByName(const std::string& name, const std::vector<Arg>& args) {
-    XppParamList list = xhListNew();
-    for (const Arg& a : args) {
-        if (a.ref)
-            xhListAddRef(list, a.h);
-        else
-            xhListAdd(list, a.h);
-    }
-    int status = xhListCall(list, name.c_str());
-    Val result(xhListResult(list));
-    xhListFree(list);
-    checkPending();
-    if (status != 0)
-        fail(run->place, refusal(name));
-    return result;
-}
 
 int execute(const Program& program, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     Run state;
-    state.out = &out;
-    state.thread = GetCurrentThreadId();
     run = &state;
+    beginCalls(out);
     int status = 0;
     try {
         start(program, args);
@@ -647,8 +491,11 @@ int execute(const Program& program, const std::vector<std::string>& args, std::o
     } catch (const Error& e) {
         report(e, out, err);
         status = 1;
+    } catch (const std::bad_alloc&) {
+        report(Error{place(), "out of memory"}, out, err);
+        status = 1;
     } catch (const std::exception& e) {
-        report(Error{run->place, std::string("internal error: ") + e.what()}, out, err);
+        report(Error{place(), std::string("internal error: ") + e.what()}, out, err);
         status = 1;
     }
     finish();

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "prg/values.h"
+#include "prg/containers.h"
 
 namespace prg {
 

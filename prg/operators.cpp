@@ -19,30 +19,8 @@ bool both(char type, ContainerHandle a, ContainerHandle b) {
     return typeLetter(a) == type && typeLetter(b) == type;
 }
 
-double compute(const std::string& op, double x, double y) {
-    if (op == "+")
-        return x + y;
-    if (op == "-")
-        return x - y;
-    if (op == "*")
-        return x * y;
-    if (op == "/")
-        return x / y;
-    if (op == "%")
-        return std::fmod(x, y);
-    return std::pow(x, y);
-}
-
-// A result beyond the floating range (or none, as (-8) ** 0.5) is an error,
-// not an infinity or a NaN passed on.
-Val arithmetic(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
-    double x = numberOf(a), y = numberOf(b);
-    if ((op == "/" || op == "%") && y == 0)
-        fail(at, "division by zero");
-    double r = compute(op, x, y);
-    if (!std::isfinite(r))
-        fail(at, "numeric overflow: the result of '" + op + "' is not a finite number");
-    return makeNumber(r, isReal(a) || isReal(b) || op == "/" || op == "**");
+bool eitherDate(ContainerHandle a, ContainerHandle b) {
+    return typeLetter(a) == 'D' || typeLetter(b) == 'D';
 }
 
 // "-" on strings moves the left operand's trailing blanks to the end.
@@ -52,15 +30,42 @@ std::string joinTrimmed(const std::string& a, const std::string& b) {
     return kept + b + std::string(a.size() - kept.size(), ' ');
 }
 
-Val strings(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
+// Two numbers; + and - also join strings. A result beyond the floating
+// range (or none, as (-8) ** 0.5) is an error, not an infinity or a NaN
+// passed on.
+Val arithmetic(const BinaryOperator& self, ContainerHandle a, ContainerHandle b, const Where& at) {
+    std::string op = self.symbol;
+    bool joins = op == "+" || op == "-";
+    if (joins && both('C', a, b))
+        return makeText(op == "+" ? bytesOf(a) + bytesOf(b) : joinTrimmed(bytesOf(a), bytesOf(b)));
+    if (!both('N', a, b)) {
+        if (joins && eitherDate(a, b))
+            unsupported(at, "date arithmetic");
+        wrongTypes(op, a, b, at);
+    }
+    double x = numberOf(a), y = numberOf(b);
+    if ((op == "/" || op == "%") && y == 0)
+        fail(at, "division by zero");
+    double r = self.compute(x, y);
+    if (!std::isfinite(r))
+        fail(at, "numeric overflow: the result of '" + op + "' is not a finite number");
+    return makeNumber(r, isReal(a) || isReal(b) || op == "/" || op == "**");
+}
+
+// A substring; for two numbers, every bit set on the left is set on the
+// right too.
+Val contained(const BinaryOperator& self, ContainerHandle a, ContainerHandle b, const Where& at) {
+    if (both('N', a, b)) {
+        auto x = static_cast<long long>(std::trunc(numberOf(a)));
+        auto y = static_cast<long long>(std::trunc(numberOf(b)));
+        return makeLogical((x & y) == x);
+    }
+    if (typeLetter(b) == 'A')
+        unsupported(at, "$ with an array");
+    if (!both('C', a, b))
+        wrongTypes(self.symbol, a, b, at);
     std::string x = bytesOf(a), y = bytesOf(b);
-    if (op == "+")
-        return makeText(x + y);
-    if (op == "-")
-        return makeText(joinTrimmed(x, y));
-    if (op == "$")
-        return makeLogical(y.find(x) != std::string::npos);
-    wrongTypes(op, a, b, at);
+    return makeLogical(y.find(x) != std::string::npos);
 }
 
 // -1, 0 or 1 for two values of one orderable type.
@@ -83,6 +88,11 @@ int order(ContainerHandle a, ContainerHandle b, bool exact) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// = between two strings with SET EXACT OFF: a prefix match up to the right's length.
+bool textEquals(const std::string& a, const std::string& b) {
+    return b.size() <= a.size() && a.compare(0, b.size(), b) == 0;
+}
+
 bool equality(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
     char ta = typeLetter(a), tb = typeLetter(b);
     bool exact = op == "==";
@@ -101,11 +111,16 @@ bool equality(const std::string& op, ContainerHandle a, ContainerHandle b, const
     return order(a, b, true) == 0;
 }
 
-Val comparison(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
-    if (op == "==" || op == "=")
-        return makeLogical(equality(op, a, b, at));
-    if (op == "!=" || op == "<>" || op == "#")
-        return makeLogical(!equality("=", a, b, at));
+Val equal(const BinaryOperator& self, ContainerHandle a, ContainerHandle b, const Where& at) {
+    return makeLogical(equality(self.symbol, a, b, at));
+}
+
+Val unequal(const BinaryOperator&, ContainerHandle a, ContainerHandle b, const Where& at) {
+    return makeLogical(!equality("=", a, b, at));
+}
+
+Val ordered(const BinaryOperator& self, ContainerHandle a, ContainerHandle b, const Where& at) {
+    std::string op = self.symbol;
     char t = typeLetter(a);
     if (t != typeLetter(b) || (t != 'N' && t != 'C' && t != 'D'))
         wrongTypes(op, a, b, at);
@@ -119,40 +134,60 @@ Val comparison(const std::string& op, ContainerHandle a, ContainerHandle b, cons
     return makeLogical(c >= 0);
 }
 
-bool isComparison(const std::string& op) {
-    static const char* const OPS[] = {"==", "=", "!=", "<>", "#", "<", ">", "<=", ">="};
-    for (const char* o : OPS)
-        if (op == o)
-            return true;
-    return false;
+double add(double x, double y) {
+    return x + y;
 }
+double subtract(double x, double y) {
+    return x - y;
+}
+double multiply(double x, double y) {
+    return x * y;
+}
+double divide(double x, double y) {
+    return x / y;
+}
+double remainder(double x, double y) {
+    return std::fmod(x, y);
+}
+double raise(double x, double y) {
+    return std::pow(x, y);
+}
+
+const BinaryOperator OPERATORS[] = {
+    {".OR.", OR, nullptr, nullptr},
+    {".AND.", AND, nullptr, nullptr},
+    {"==", COMPARE, equal, nullptr},
+    {"=", COMPARE, equal, nullptr},
+    {"!=", COMPARE, unequal, nullptr},
+    {"<>", COMPARE, unequal, nullptr},
+    {"#", COMPARE, unequal, nullptr},
+    {"<", COMPARE, ordered, nullptr},
+    {">", COMPARE, ordered, nullptr},
+    {"<=", COMPARE, ordered, nullptr},
+    {">=", COMPARE, ordered, nullptr},
+    {"$", COMPARE, contained, nullptr},
+    {"+", ADD, arithmetic, add},
+    {"-", ADD, arithmetic, subtract},
+    {"*", MULTIPLY, arithmetic, multiply},
+    {"/", MULTIPLY, arithmetic, divide},
+    {"%", MULTIPLY, arithmetic, remainder},
+    {"**", POWER, arithmetic, raise},
+};
 
 } // namespace
 
-bool textEquals(const std::string& a, const std::string& b) {
-    return b.size() <= a.size() && a.compare(0, b.size(), b) == 0;
-}
-
-// Both numeric: every bit set on the left is set on the right too.
-Val bits(ContainerHandle a, ContainerHandle b) {
-    auto x = static_cast<long long>(std::trunc(numberOf(a)));
-    auto y = static_cast<long long>(std::trunc(numberOf(b)));
-    return makeLogical((x & y) == x);
+const BinaryOperator* binaryOperator(const std::string& symbol) {
+    for (const BinaryOperator& o : OPERATORS)
+        if (symbol == o.symbol)
+            return &o;
+    return nullptr;
 }
 
 Val binary(const std::string& op, ContainerHandle a, ContainerHandle b, const Where& at) {
-    if (isComparison(op))
-        return comparison(op, a, b, at);
-    if (both('N', a, b))
-        return op == "$" ? bits(a, b) : arithmetic(op, a, b, at);
-    if (op == "$" && typeLetter(b) == 'A')
-        unsupported(at, "$ with an array");
-    if (both('C', a, b))
-        return strings(op, a, b, at);
-    if (op == "$" || op == "+" || op == "-")
-        if (typeLetter(a) == 'D' || typeLetter(b) == 'D')
-            unsupported(at, "date arithmetic");
-    wrongTypes(op, a, b, at);
+    const BinaryOperator* o = binaryOperator(op);
+    if (!o || !o->apply)
+        fail(at, "internal error: no binary operator " + op);
+    return o->apply(*o, a, b, at);
 }
 
 Val unary(const std::string& op, ContainerHandle a, const Where& at) {

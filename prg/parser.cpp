@@ -1,10 +1,12 @@
 // A recursive-descent parser over logical lines: one statement per line,
-// expressions by precedence (lowest first): assignment, .OR., .AND., .NOT.,
-// comparison, + -, * / %, **, unary, postfix.
+// expressions by precedence (lowest first): assignment, the binary
+// operators' levels (.NOT. among them), unary, postfix.
 #include "prg/parser.h"
 
 #include <map>
 #include <set>
+
+#include "prg/operators.h"
 
 namespace prg {
 
@@ -470,7 +472,7 @@ class Parser {
     }
 
     Node assignment() {
-        Node left = orExpr();
+        Node left = binaryLevel(OR);
         static const char* const OPS[] = {":=", "+=", "-=", "*=", "/=", "%=", "**="};
         for (const char* op : OPS) {
             if (!isSym(op))
@@ -485,90 +487,45 @@ class Parser {
         return left;
     }
 
-    Node orExpr() {
-        Node left = andExpr();
-        while (isSym(".OR.")) {
+    // The binary operators' table (prg/operators.h) gives each its level;
+    // every level is left-associative.
+    Node binaryLevel(int level) {
+        if (level > POWER)
+            return unary();
+        if (level == NOT)
+            return notExpr();
+        Node left = binaryLevel(level + 1);
+        for (;;) {
+            if (level == POWER && isSym("^"))
+                unsupported(here(), "the operator ^ (write **)");
+            const BinaryOperator* op =
+                atEnd() || cur().kind != Token::Symbol ? nullptr : binaryOperator(cur().text);
+            if (!op || op->level != level)
+                return left;
             Where at = here();
             ++pos_;
-            left = pair(Op::Or, at, std::move(left), andExpr());
+            Node right = binaryLevel(level + 1);
+            if (op->apply)
+                left = pair(Op::Binary, at, std::move(left), std::move(right), op->symbol);
+            else
+                left = pair(level == OR ? Op::Or : Op::And, at, std::move(left), std::move(right));
         }
-        return left;
-    }
-
-    Node andExpr() {
-        Node left = notExpr();
-        while (isSym(".AND.")) {
-            Where at = here();
-            ++pos_;
-            left = pair(Op::And, at, std::move(left), notExpr());
-        }
-        return left;
     }
 
     Node notExpr() {
-        Nesting deeper(*this);
         if (isSym(".NOT.") || isSym("!")) {
+            Nesting deeper(*this);
             Where at = here();
             ++pos_;
             return with(Op::Unary, at, {notExpr()}, "!");
         }
-        return comparison();
-    }
-
-    Node comparison() {
-        Node left = additive();
-        static const char* const OPS[] = {"==", "=", "!=", "<>", "#", "<=", ">=", "<", ">", "$"};
-        for (bool again = true; again;) {
-            again = false;
-            for (const char* op : OPS) {
-                if (!isSym(op))
-                    continue;
-                Where at = here();
-                ++pos_;
-                left = pair(Op::Binary, at, std::move(left), additive(), op);
-                again = true;
-                break;
-            }
-        }
-        return left;
-    }
-
-    Node additive() {
-        Node left = multiplicative();
-        while (isSym("+") || isSym("-")) {
-            Where at = here();
-            std::string op = line().tokens[pos_++].text;
-            left = pair(Op::Binary, at, std::move(left), multiplicative(), op);
-        }
-        return left;
-    }
-
-    Node multiplicative() {
-        Node left = power();
-        while (isSym("*") || isSym("/") || isSym("%")) {
-            Where at = here();
-            std::string op = line().tokens[pos_++].text;
-            left = pair(Op::Binary, at, std::move(left), power(), op);
-        }
-        return left;
-    }
-
-    Node power() {
-        Node left = unary();
-        while (isSym("**") || isSym("^")) {
-            if (isSym("^"))
-                unsupported(here(), "the operator ^ (write **)");
-            Where at = here();
-            ++pos_;
-            left = pair(Op::Binary, at, std::move(left), unary(), "**");
-        }
-        return left;
+        return binaryLevel(NOT + 1);
     }
 
     Node unary() {
-        Nesting deeper(*this);
         Where at = here();
         if (isSym("-") || isSym("+")) {
+            Nesting deeper(*this);
             std::string op = line().tokens[pos_++].text;
             return with(Op::Unary, at, {unary()}, op);
         }

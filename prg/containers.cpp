@@ -1,6 +1,6 @@
 // Copies go through one one-element array: put into it, get out of it into
 // the target. That is the one runtime path that assigns any type in place.
-#include "prg/values.h"
+#include "prg/containers.h"
 
 #include <cmath>
 

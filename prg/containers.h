@@ -1,8 +1,8 @@
 // The program's values are the runtime's own containers; these helpers make,
 // read and copy them. A Val is the host's owning container (xh::Value): it
 // releases its container when it ends.
-#ifndef CSX_PRG_VALUES_H
-#define CSX_PRG_VALUES_H
+#ifndef CSX_PRG_CONTAINERS_H
+#define CSX_PRG_CONTAINERS_H
 
 #include <string>
 

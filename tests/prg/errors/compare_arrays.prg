@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? {} = {}  // error: wrong operand types for '=': A and A
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? Date() + 1  // error: not supported here: date arithmetic
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? { 1 }  // error: not supported here: ? of a value of type A
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? Len()  // error: Len() takes 1 argument(s), not 0
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? a->b  // error: undeclared variable a
+RETURN

@@ -1,0 +1,2 @@
+CLASS Point  // error: not supported here: the statement CLASS
+ENDCLASS

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   SET EXACT ON  // error: not supported here: the statement SET
+RETURN

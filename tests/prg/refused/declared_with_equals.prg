@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   LOCAL n = 1  // error: a declaration initialises with ':=', not '='
+RETURN

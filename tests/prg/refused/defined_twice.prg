@@ -1,0 +1,4 @@
+PROCEDURE Main()
+RETURN
+PROCEDURE Main()  // error: Main is defined twice
+RETURN

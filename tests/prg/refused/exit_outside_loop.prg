@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   EXIT  // error: EXIT outside a loop
+RETURN

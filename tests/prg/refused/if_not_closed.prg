@@ -1,0 +1,4 @@
+PROCEDURE Main()
+   IF .T.  // error: IF without ENDIF
+      ? 1
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? 1E400  // error: number out of range: 1E400
+RETURN

@@ -1,0 +1,4 @@
+PROCEDURE Main()
+   LOCAL c := "x"
+   ? &c  // error: not supported here: the macro operator &
+RETURN

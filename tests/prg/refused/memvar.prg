@@ -1,0 +1,3 @@
+MEMVAR x  // error: not supported here: the statement MEMVAR
+PROCEDURE Main()
+RETURN

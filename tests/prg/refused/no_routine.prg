@@ -1,0 +1,1 @@
+#define X 1  // error: the program has no FUNCTION or PROCEDURE

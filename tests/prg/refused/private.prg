@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   PRIVATE x  // error: not supported here: the statement PRIVATE
+RETURN

@@ -1,0 +1,2 @@
+PROCEDURE Main()
+RETURN 1  // error: a PROCEDURE returns no value

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   PUBLIC x  // error: not supported here: the statement PUBLIC
+RETURN

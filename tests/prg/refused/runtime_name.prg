@@ -1,0 +1,4 @@
+PROCEDURE Main()
+RETURN
+FUNCTION EVAL( b )  // error: EVAL is the name of a standard function
+RETURN 0

@@ -1,0 +1,3 @@
+? 1  // error: a statement outside a FUNCTION or PROCEDURE
+PROCEDURE Main()
+RETURN

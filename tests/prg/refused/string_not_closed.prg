@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? "abc  // error: string is not closed on its line
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   x := 1  // error: undeclared variable x
+RETURN

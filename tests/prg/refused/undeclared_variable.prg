@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? nUndeclared  // error: undeclared variable nUndeclared
+RETURN

@@ -1,0 +1,3 @@
+#command FOO => BAR  // error: not supported here: #command
+PROCEDURE Main()
+RETURN
