@@ -81,8 +81,9 @@ void releaseAll(ContainerHandle result, const ContainerHandle* arguments, int co
 // One trampoline: a __stdcall function taking one C argument per wrapping
 // function, in order. The result container is made before the arguments'
 // and released before them, the arguments' from the first to the last.
+// Inlined into the named function of each code below, whose body it is.
 template <typename Result, Result (*Read)(ContainerHandle), auto... Wraps>
-Result __stdcall trampoline(CArgument<Wraps>... arguments) {
+[[gnu::always_inline]] inline Result trampoline(CArgument<Wraps>... arguments) {
     constexpr int count = sizeof...(Wraps);
     const char* name = callbackName();
     if (!name)
@@ -97,17 +98,62 @@ Result __stdcall trampoline(CArgument<Wraps>... arguments) {
 }
 
 // CallbackUlongN: N unsigned arguments, the double result truncated modulo 2^32.
-template <std::size_t> constexpr auto unsignedArgument = unsignedValue;
-template <std::size_t... I> constexpr auto ulongTrampoline(std::index_sequence<I...>) {
-    return &trampoline<unsigned long, modularResult, unsignedArgument<I>...>;
+template <typename> constexpr auto unsignedArgument = unsignedValue;
+template <typename... Arguments>
+[[gnu::always_inline]] inline unsigned long ulongTrampoline(Arguments... arguments) {
+    return trampoline<unsigned long, modularResult, unsignedArgument<Arguments>...>(arguments...);
 }
-template <std::size_t N>
-constexpr auto CallbackUlong = ulongTrampoline(std::make_index_sequence<N>());
 
-constexpr auto CallbackLong4 = &trampoline<long, longResult, unsignedValue, unsignedValue,
-                                           saturatedSignedValue, unsignedValue>;
-constexpr auto CallbackShort3 =
-    &trampoline<short, shortResult, shortValue, shortValue, stringValue>;
+} // namespace
+
+// Each trampoline is a function with a name of its own, so that the linker's
+// map (.debug/csx.map) lists it, and an address inside it is found there
+// under its name. Not exported: csx.def lists the exports.
+using ulong = unsigned long;
+extern "C" {
+long __stdcall CallbackLong4(ulong a, ulong b, ulong c, ulong d) {
+    return trampoline<long, longResult, unsignedValue, unsignedValue, saturatedSignedValue,
+                      unsignedValue>(a, b, c, d);
+}
+short __stdcall CallbackShort3(short a, short b, const char* c) {
+    return trampoline<short, shortResult, shortValue, shortValue, stringValue>(a, b, c);
+}
+ulong __stdcall CallbackUlong1(ulong a) {
+    return ulongTrampoline(a);
+}
+ulong __stdcall CallbackUlong2(ulong a, ulong b) {
+    return ulongTrampoline(a, b);
+}
+ulong __stdcall CallbackUlong3(ulong a, ulong b, ulong c) {
+    return ulongTrampoline(a, b, c);
+}
+ulong __stdcall CallbackUlong4(ulong a, ulong b, ulong c, ulong d) {
+    return ulongTrampoline(a, b, c, d);
+}
+ulong __stdcall CallbackUlong5(ulong a, ulong b, ulong c, ulong d, ulong e) {
+    return ulongTrampoline(a, b, c, d, e);
+}
+ulong __stdcall CallbackUlong6(ulong a, ulong b, ulong c, ulong d, ulong e, ulong f) {
+    return ulongTrampoline(a, b, c, d, e, f);
+}
+ulong __stdcall CallbackUlong7(ulong a, ulong b, ulong c, ulong d, ulong e, ulong f, ulong g) {
+    return ulongTrampoline(a, b, c, d, e, f, g);
+}
+ulong __stdcall CallbackUlong8(ulong a, ulong b, ulong c, ulong d, ulong e, ulong f, ulong g,
+                               ulong h) {
+    return ulongTrampoline(a, b, c, d, e, f, g, h);
+}
+ulong __stdcall CallbackUlong9(ulong a, ulong b, ulong c, ulong d, ulong e, ulong f, ulong g,
+                               ulong h, ulong i) {
+    return ulongTrampoline(a, b, c, d, e, f, g, h, i);
+}
+ulong __stdcall CallbackUlong10(ulong a, ulong b, ulong c, ulong d, ulong e, ulong f, ulong g,
+                                ulong h, ulong i, ulong j) {
+    return ulongTrampoline(a, b, c, d, e, f, g, h, i, j);
+}
+}
+
+namespace {
 
 struct CodeEntry {
     long code;
@@ -117,16 +163,16 @@ struct CodeEntry {
 const CodeEntry trampolines[] = {
     {100, reinterpret_cast<const void*>(CallbackLong4)},
     {200, reinterpret_cast<const void*>(CallbackShort3)},
-    {401, reinterpret_cast<const void*>(CallbackUlong<1>)},
-    {402, reinterpret_cast<const void*>(CallbackUlong<2>)},
-    {403, reinterpret_cast<const void*>(CallbackUlong<3>)},
-    {404, reinterpret_cast<const void*>(CallbackUlong<4>)},
-    {405, reinterpret_cast<const void*>(CallbackUlong<5>)},
-    {406, reinterpret_cast<const void*>(CallbackUlong<6>)},
-    {407, reinterpret_cast<const void*>(CallbackUlong<7>)},
-    {408, reinterpret_cast<const void*>(CallbackUlong<8>)},
-    {409, reinterpret_cast<const void*>(CallbackUlong<9>)},
-    {410, reinterpret_cast<const void*>(CallbackUlong<10>)},
+    {401, reinterpret_cast<const void*>(CallbackUlong1)},
+    {402, reinterpret_cast<const void*>(CallbackUlong2)},
+    {403, reinterpret_cast<const void*>(CallbackUlong3)},
+    {404, reinterpret_cast<const void*>(CallbackUlong4)},
+    {405, reinterpret_cast<const void*>(CallbackUlong5)},
+    {406, reinterpret_cast<const void*>(CallbackUlong6)},
+    {407, reinterpret_cast<const void*>(CallbackUlong7)},
+    {408, reinterpret_cast<const void*>(CallbackUlong8)},
+    {409, reinterpret_cast<const void*>(CallbackUlong9)},
+    {410, reinterpret_cast<const void*>(CallbackUlong10)},
 };
 static_assert(sizeof trampolines / sizeof trampolines[0] == csx::SIGNATURE_CODES,
               "one trampoline per signature code");

@@ -27,13 +27,24 @@ set_target_properties(csx PROPERTIES PREFIX "" OUTPUT_NAME csx)
 target_link_libraries(csx PRIVATE xpprt1_import)
 target_link_options(csx PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
 
+# The runtime check program (shipped as runtime-check.prg): lists what a
+# runtime's XPPRT1.dll lacks of the functions this csx.dll imports, which it
+# takes from the DLL's import table after every link.
+add_custom_command(TARGET csx POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:csx>
+          -DOUT=${CMAKE_BINARY_DIR}/runtime-check.prg -DPROJECT_VERSION=${PROJECT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/package/runtime-check.cmake
+  COMMENT "The runtime check program, from csx.dll's imports")
+
 # The shipped file: the same bytes from every build of a commit. No time stamp
 # in the PE headers, no path of the source or build tree in anything compiled
 # (the build tree is mapped first, since it may lie inside the source tree);
 # the debug information goes to bin/.debug/csx.dll.debug, where gdb looks for
 # it through the link (name and CRC) left in csx.dll, and the linker's map of
-# every function's address to bin/.debug/csx.map, with the paths taken out.
+# every function's address to bin/.debug/csx.map, with the functions local to
+# a file added (the linker lists only global ones) and the paths taken out.
 if(CSX_RELEASE)
+  find_program(CSX_AWK NAMES gawk mawk awk REQUIRED)
   target_compile_options(csx_objects PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
                                              -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
   target_link_options(csx PRIVATE -Wl,--no-insert-timestamp -Wl,-Map=${CMAKE_BINARY_DIR}/csx.map)
@@ -45,6 +56,7 @@ if(CSX_RELEASE)
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
             ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=.debug/csx.dll.debug $<TARGET_FILE:csx>
     COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_BINARY_DIR}/csx.map -DOUT=.debug/csx.map
+            -DSYMBOLS=.debug/csx.dll.debug -DNM=${CMAKE_NM} -DAWK=${CSX_AWK}
             -DSOURCE=${CMAKE_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/map-paths.cmake
     WORKING_DIRECTORY $<TARGET_FILE_DIR:csx>

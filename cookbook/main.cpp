@@ -7,6 +7,9 @@
 // exists where they say. Exits nonzero on any mismatch.
 //
 //   csx_cookbook --root SOURCE --interpreter EXE [NAME...]
+//   csx_cookbook --root PACKAGE --interpreter EXE --quoted
+//                                   (the programs the docs quote, which the
+//                                   release package ships: run from there)
 //   csx_cookbook --root SOURCE [--docs PATH... [--program PATH...]] [--architecture PAGE...]
 //   csx_cookbook --table NAME...    (fails unless the names are the table's, in order)
 #include <cstdio>
@@ -23,7 +26,7 @@ namespace {
 struct Options {
     std::string root = ".", interpreter;
     std::vector<std::string> names, docs, extra, architecture;
-    bool table = false;
+    bool table = false, quoted = false;
 };
 
 Options options(int argc, char** argv) {
@@ -41,6 +44,8 @@ Options options(int argc, char** argv) {
             list = &o.architecture;
         else if (a == "--table")
             o.table = true;
+        else if (a == "--quoted")
+            o.quoted = true;
         else
             list->push_back(a);
     }
@@ -110,7 +115,8 @@ int main(int argc, char** argv) {
     }
     if (chosen.empty())
         for (const cookbook::Program& p : cookbook::programs())
-            chosen.push_back(&p);
+            if (p.quoted || !o.quoted)
+                chosen.push_back(&p);
     int passed = 0;
     for (const cookbook::Program* p : chosen) {
         app::section(std::string(p->name) + " (" + p->path + ")");

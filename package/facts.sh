@@ -63,16 +63,7 @@ fact_crash_example() {
     echo "In \`.debug/csx.map\`, the last function that starts at or below the address:"
     echo
     echo '```'
-    awk -v target="$address" '
-        function value(hex,   i, n) {
-            n = 0; hex = tolower(hex); sub(/^0x/, "", hex)
-            for (i = 1; i <= length(hex); i++) n = n * 16 + index("0123456789abcdef", substr(hex, i, 1)) - 1
-            return n
-        }
-        BEGIN { goal = value(target) }
-        $1 ~ /^0x[0-9a-f]+$/ && NF == 2 && $2 !~ /^[._]/ {
-            at = value($1); if (at <= goal && at > best) { best = at; line = $0 } }
-        END { print line }' "$map" | sed 's/^ *//'
+    awk -v address="0x$address" -f "$(dirname "$0")/map-function.awk" "$map"
     echo '```'
 }
 

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Makes the two release zips of a configured and built release tree, each
+# Makes the three release zips of a configured and built release tree, each
 # with its SHA-256 sum beside it (.zip.sha256):
 #   OUT/csx-<version>-win32.zip        csx.dll, csx.ch, the user docs, ...
 #   OUT/csx-<version>-win32-debug.zip  .debug/csx.dll.debug and .debug/csx.map
+#   OUT/csx-<version>-src.zip          the sources the DLL was built from: the
+#                                      files git tracks, as the tree holds them
+#                                      (at a release commit, that commit); in a
+#                                      tree without git (an unpacked source
+#                                      zip), its files but the build tree
 # The same commit gives the same bytes: every entry has the time of the
 # release's commit (SOURCE_DATE_EPOCH when set; else the commit date of the
 # source tree's HEAD; without git, midnight UTC of the newest release's date in
@@ -12,12 +17,17 @@
 #   zips.sh --epoch SOURCE     prints the entry time the zips of SOURCE get
 set -euo pipefail
 
+# Whether SOURCE is a git checkout of its own (not a folder inside another one).
+checkout() {
+    [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]
+}
+
 # The entry time, in seconds since 1970.
 release_epoch() {
     local day
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         echo "$SOURCE_DATE_EPOCH"
-    elif git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    elif checkout; then
         git -C "$source" log -1 --format=%ct HEAD
     else
         day=$(sed -n 's/^## \[[0-9][0-9.]*\] - \([0-9-]*\)$/\1/p' "$source/CHANGELOG.md" | head -n 1)
@@ -57,5 +67,16 @@ for component in release debug; do
 done
 zip_tree "$stage/release" "$name" "$out/$name.zip"
 zip_tree "$stage/debug" "$name" "$out/$name-debug.zip"
+src=csx-$version-src
+mkdir -p "$stage/source/$src"
+if checkout; then
+    # Tracked files that the tree still holds (one deleted but not yet committed is not).
+    (cd "$source" && git ls-files -z | while IFS= read -r -d '' file; do
+        [ -f "$file" ] && printf '%s\0' "$file"; done | tar --null -T - -cf -)
+else
+    (cd "$source" && tar --exclude=./.git --exclude=./build \
+        --exclude="./$(realpath -m --relative-to=. "$build")" -cf - .)
+fi | tar -C "$stage/source/$src" -xf -
+zip_tree "$stage/source" "$src" "$out/$src.zip"
 rm -rf "$stage"
-echo "Made $out/$name.zip and $out/$name-debug.zip, entries dated $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')"
+echo "Made $out/$name.zip, $out/$name-debug.zip and $out/$src.zip, entries dated $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')"

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "prg/hints.h"
 #include "standin/xpphost.h"
 
 namespace prg {
@@ -24,6 +25,8 @@ struct State {
     std::string foreignName;
     std::vector<std::string> published;
     std::deque<Callee> callees; // stable addresses: the runtime holds them
+    bool direct = false;        // the next callee run is the program's own call by name
+    bool fromC = false;         // the callee running was called by C, not by the program
 };
 
 State* state = nullptr;
@@ -52,12 +55,28 @@ void keep(Error e) {
     state->error = std::move(e);
 }
 
+// Who called the callee running, for as long as it runs.
+class Caller {
+  public:
+    Caller() : outer_(state->fromC) {
+        state->fromC = !state->direct;
+        state->direct = false;
+    }
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
+    ~Caller() { state->fromC = outer_; }
+
+  private:
+    bool outer_;
+};
+
 // Runs the callee on behalf of C: nothing is thrown into C.
 void __cdecl thunk(XppParamList list, void* context) noexcept {
     const Callee& c = *static_cast<const Callee*>(context);
     try {
         if (!admitted(c.name))
             return;
+        Caller caller;
         Val result = c.run(c.target, list);
         __conReturn(list, result.handle());
     } catch (const Error& e) {
@@ -78,12 +97,27 @@ Callee* kept(const Callee& callee) {
     return &state->callees.back();
 }
 
+// The names a call by name reaches: the program's functions (a STATIC one by
+// its own name), the standard functions and those DLLs registered.
+std::vector<std::string> knownNames() {
+    std::vector<std::string> names;
+    for (const std::string& name : state->published)
+        names.push_back(name.substr(0, name.find('@')));
+    XhRegistration r;
+    for (int i = 0; i < xhRegistrationCount(); ++i)
+        if (xhGetRegistration(i, &r) == 0)
+            for (unsigned long e = 0; e < r.entries && e < 32; ++e)
+                if (r.names[e])
+                    names.push_back(r.names[e]);
+    return names;
+}
+
 // Why the runtime refused a call by name.
 std::string refusal(const std::string& name) {
     char text[256];
     xhLastError(text, sizeof text);
     if (std::strstr(text, "Undefined function"))
-        return "unknown function " + name + "()";
+        return unknownFunction(name, knownNames());
     return name + "(): " + text;
 }
 
@@ -106,6 +140,10 @@ void endCalls() {
 void publish(const std::string& name, const Callee& callee) {
     xhRegisterFunction(name.c_str(), thunk, kept(callee));
     state->published.push_back(name);
+}
+
+bool calledFromC() {
+    return state && state->fromC;
 }
 
 Val blockOf(const Callee& callee) {
@@ -136,7 +174,9 @@ Val callByName(const std::string& name, const Args& args) {
         else
             xhListAdd(list, a.h);
     }
+    state->direct = true;
     int status = xhListCall(list, name.c_str());
+    state->direct = false;
     Val result(xhListResult(list));
     xhListFree(list);
     checkPending();

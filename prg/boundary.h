@@ -35,6 +35,9 @@ void endCalls();
 void publish(const std::string& name, const Callee& callee);
 // A runtime code block that runs the callee.
 Val blockOf(const Callee& callee);
+// Whether the callee running was called by C (a trampoline, say), not by a
+// call of the program: a callback.
+bool calledFromC();
 
 // Calls a function by name through the runtime.
 Val callByName(const std::string& name, const Args& args);

@@ -3,6 +3,7 @@
 // functions and blocks are what the runtime calls back.
 #include "prg/eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -55,6 +56,8 @@ struct Run {
     std::vector<Cell> statics;
     std::vector<std::unique_ptr<Closure>> closures;
     int depth = 0;
+    std::ostream* err = nullptr;
+    std::vector<const Function*> warned; // each warning once a run
 };
 
 Run* run = nullptr;
@@ -403,10 +406,21 @@ Val callFunction(const void* target, XppParamList list) {
     const Function& f = *static_cast<const Function*>(target);
     Depth depth(place());
     PlaceKept caller;
+    bool callback = calledFromC();
     FramePtr frame = frameFromList(list, f.params, f.slots, nullptr);
     Val result;
-    exec(f.body, frame, result);
+    Flow flow = exec(f.body, frame, result);
     detach(frame);
+    if (callback && flow != Flow::Return && !f.procedure) {
+        if (std::find(run->warned.begin(), run->warned.end(), &f) == run->warned.end()) {
+            run->warned.push_back(&f);
+            *run->err << f.at.file << "(" << f.at.line << "): warning: FUNCTION " << f.name
+                      << "() ended without RETURN when C called it, so C got 0: end it with "
+                         "RETURN and the value C wants (a callback that gives C nothing is a "
+                         "PROCEDURE)"
+                      << std::endl;
+        }
+    }
     return result;
 }
 
@@ -482,6 +496,7 @@ void finish() {
 int execute(const Program& program, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     Run state;
+    state.err = &err;
     run = &state;
     beginCalls(out);
     int status = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release csx.dll (cmake --preset release, in build/release) and
-# makes the two release zips with package/zips.sh, each with its SHA-256 sum
-# beside it (.zip.sha256): build/csx-<version>-win32.zip, what is shipped, and
-# build/csx-<version>-win32-debug.zip, the debug file and map of that csx.dll.
+# makes the three release zips with package/zips.sh, each with its SHA-256 sum
+# beside it (.zip.sha256): build/csx-<version>-win32.zip, what is shipped,
+# build/csx-<version>-win32-debug.zip, the debug file and map of that csx.dll,
+# and build/csx-<version>-src.zip, the sources it was built from.
 # With CSX_BUILD set, its folder stands for build/ (scripts/tree.sh).
 # Two runs on one commit give the same bytes.
 #   bash scripts/package.sh [--facts]

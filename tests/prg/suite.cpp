@@ -4,7 +4,9 @@
 //   // expect: TEXT          the next line of output, in file order
 //   // error: TEXT           the run stops here: FILE(LINE): error: TEXT, exit 1
 //   // error at end: TEXT    the run is refused at its end: FILE: error: TEXT
-// With no error note the run must end with status 0 and nothing on stderr.
+//   // warning: TEXT         FILE(LINE): warning: TEXT on stderr, in file order
+// With no error note the run must end with status 0 and nothing on stderr
+// but its warnings.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +23,7 @@ namespace {
 struct Expected {
     std::vector<std::string> lines; // of output
     std::string err;
+    bool fails = false; // an error: exit status 1
     bool atEnd = false; // an error at the end: what it names was left
 };
 
@@ -58,11 +61,14 @@ Expected expectations(const std::string& path, const std::string& text) {
         std::string t;
         if (note(lines[i], "expect", t))
             e.lines.push_back(t);
+        if (note(lines[i], "warning", t))
+            e.err += path + "(" + std::to_string(i + 1) + "): warning: " + t + "\n";
         if (note(lines[i], "error at end", t)) {
             e.err += path + ": error: " + t + "\n";
-            e.atEnd = true;
+            e.atEnd = e.fails = true;
         } else if (note(lines[i], "error", t)) {
             e.err += path + "(" + std::to_string(i + 1) + "): error: " + t + "\n";
+            e.fails = true;
         }
     }
     return e;
@@ -106,7 +112,7 @@ class Case : public csxtest::RuntimeTest {
         XhCounts before = xh::counts();
         int status = prg::runFile(options, out, err);
         EXPECT_EQ(e.err, err.str());
-        EXPECT_EQ(e.err.empty() ? 0 : 1, status);
+        EXPECT_EQ(e.fails ? 1 : 0, status);
         EXPECT_EQ(joined(e.lines), outputLines(out.str()));
         if (e.atEnd) {
             // The message names what was left and the faults: it is the check.

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Makes the two release zips with the package command, unpacks them and checks
-# what a developer gets: exactly the expected files, as the package README
-# lists them; checksums that hold; a csx.dll that imports only the runtime and
+# Makes the three release zips with the package command, unpacks them and
+# checks what a developer gets: exactly the expected files, as the package
+# README lists them, the source zip holding the sources; checksums that hold; a csx.dll that imports only the runtime and
 # Windows, exports the thirteen operations, carries no debug information or
 # path of this machine and has the project's version resource; a debug file
 # and map that belong to that csx.dll; every link of every page leading to a
 # file and heading in the package, and no page naming a file of the sources
-# the package does not hold; the facts the docs state equal to the build's;
-# and the demo program running on the packaged csx.dll.
+# the package does not hold, and no marker naming a program it lacks; a map
+# that lists every function, the trampolines found by the page's rule; the
+# runtime check's list equal to csx.dll's imports; the facts the docs state
+# equal to the build's; and the demo program and every shipped recipe and
+# example running on the packaged csx.dll, from the package.
 #   package_test.sh OBJDUMP ADDR2LINE SOURCE BIN SCRATCH VERSION RUNTIME_NAMES [EMULATOR...]
-# BIN is the test build's bin/: the stand-in XPPRT1.dll, the interpreter prg.exe
-# and test_version.exe come from there; the demo program from SOURCE.
+# BIN is the test build's bin/: the stand-in XPPRT1.dll, the interpreter prg.exe,
+# the cookbook's oracles csx_cookbook.exe and test_version.exe come from there;
+# the demo program from SOURCE.
 # RUNTIME_NAMES lists the runtime's names, one a line, as the build read them
 # from runtime/xpprt1.def. EMULATOR runs Windows programs (Wine), if needed.
 set -euo pipefail
@@ -35,29 +39,45 @@ expect() {
 name=csx-$version-win32
 # The package command makes the zips in the test build's own tree.
 tree=$(dirname "$bin")
-zip=$tree/$name.zip debugzip=$tree/$name-debug.zip
-rm -rf "$scratch" "$zip" "$debugzip"
+zip=$tree/$name.zip debugzip=$tree/$name-debug.zip srczip=$tree/csx-$version-src.zip
+rm -rf "$scratch" "$zip" "$debugzip" "$srczip"
 mkdir -p "$scratch/unpacked" "$scratch/run"
 CSX_BUILD=$tree bash "$source/scripts/package.sh" >"$scratch/package.log" 2>&1 ||
     { cat "$scratch/package.log"; echo "the package command failed" >&2; exit 1; }
-for file in "$zip" "$debugzip"; do
+for file in "$zip" "$debugzip" "$srczip"; do
     [ -f "$file" ] || { echo "the package command made no $file" >&2; exit 1; }
     (cd "$(dirname "$file")" && sha256sum --quiet -c "${file##*/}.sha256") || fail "the sum of ${file##*/}"
 done
 # Both unpacked into one place, as the package README says.
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip" && cmake -E tar xf "$debugzip")
 package=$scratch/unpacked/$name
+mkdir -p "$scratch/source"
+(cd "$scratch/source" && cmake -E tar xf "$srczip")
 
 files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-expect "the files in the two zips" "$(printf '%s\n' \
+# The programs the pages cite, with the header they include; the structure
+# layer, whole, when the sources have it.
+cited=$(cd "$source" && { ls cookbook/*.prg cookbook/*.ch docs/examples/*.prg; [ ! -d layer ] || find layer -type f; })
+expect "the files in the release and debug zips" "$( { printf '%s\n' \
     .debug/SHA256SUMS .debug/csx.dll.debug .debug/csx.map \
-    CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll \
+    CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll runtime-check.prg \
     docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md \
-    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md)" \
+    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md
+    echo "$cited"; } | LC_ALL=C sort)" \
     "$(files "$package")"
+# The source zip: what git tracks (and the tree holds), or without git all
+# but the build tree, under one folder named after the release.
+if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
+    expect "the files in the source zip" \
+        "$(cd "$source" && git ls-files | while IFS= read -r f; do [ ! -f "$f" ] || echo "$f"; done |
+            LC_ALL=C sort)" \
+        "$(files "$scratch/source/csx-$version-src")"
+fi
+expect "the folders of the source zip" "csx-$version-src" "$(ls "$scratch/source")"
 # What the package README's tables name: each file, or each folder ending in /.
 expect "the files and folders the package README lists" \
-    "$( (files "$package" | sed 's|^\(docs/\).*|\1|'; echo) | LC_ALL=C sort -u | sed '/^$/d')" \
+    "$( (files "$package" | sed 's#^\(docs/\|cookbook/\|layer/\).*#\1#'; echo) | LC_ALL=C sort -u |
+        sed '/^$/d')" \
     "$(sed -n "s/^| \`\([^\`]*\)\` |.*/\1/p" "$package/README.md" | LC_ALL=C sort)"
 
 # Checksums: every other file listed once, every sum right.
@@ -104,6 +124,39 @@ expect "the function and file at CSINIT's address, by the debug file" \
     "$("$addr2line" -f -e "$debug" "$address" | sed '2s|.*/\([^/:]*\):.*|\1|')"
 expect "the function at CSINIT's address, by the map" "CSINIT" \
     "$(awk -v at="$address" '$1 == at && NF == 2 { print $2 }' "$map")"
+
+# The map lists every function with code: each function symbol of the debug
+# file's .text, global or local to its file, at its address. And the page's
+# rule (the last function that starts at or below an address) names each
+# trampoline for an address halfway through it, where the next function begins.
+# The constructor and destructor lists are data the linker puts into .text.
+nm=${objdump%objdump}nm
+functions=$("$nm" -n -C --defined-only "$debug" | awk '$2 ~ /^[tT]$/ && $3 !~ /^[.]/ && $3 !~ /^_+[CD]TOR_LIST__$/' |
+    sed 's/^\([0-9a-f]*\) [tT] /0x\1 /')
+listed=$(awk '/^\.text / { on = 1; next } on && /^[^ \t]/ { on = 0 }
+              on && $1 ~ /^0x[0-9a-f]+$/ && $2 !~ /^0x/ && $0 !~ / = / { sub(/^[ \t]+/, ""); print }' "$map" |
+    sed 's/^\(0x[0-9a-f]*\)  */\1 /')
+expect "functions of the debug file that csx.map does not list" "" \
+    "$(LC_ALL=C comm -23 <(LC_ALL=C sort -u <<<"$functions") <(LC_ALL=C sort -u <<<"$listed"))"
+lookup() { awk -v address="$1" -f "$source/package/map-function.awk" "$map" | sed 's/^0x[0-9a-f]*  *//'; }
+expected_trampolines="CallbackLong4@16 CallbackShort3@12$(for n in 1 2 3 4 5 6 7 8 9 10; do
+    printf ' CallbackUlong%d@%d' "$n" $((4 * n)); done)"
+for trampoline in $expected_trampolines; do
+    start=$(awk -v name="$trampoline" '$2 == name { print $1 }' <<<"$functions")
+    end=$(awk -v at="$start" 'seen && $1 != at { print $1; exit } $1 == at { seen = 1 }' <<<"$functions")
+    if [ -z "$start" ] || [ -z "$end" ]; then
+        fail "no trampoline $trampoline in the debug file"
+        continue
+    fi
+    inside=$(printf '0x%08x' $(((start + end) / 2)))
+    expect "the function csx.map gives for $inside, inside $trampoline" "$trampoline" "$(lookup "$inside")"
+done
+expect "the trampolines the debug file holds" "$(tr ' ' '\n' <<<"$expected_trampolines" | LC_ALL=C sort)" \
+    "$(awk '$2 ~ /^Callback/ { print $2 }' <<<"$functions" | LC_ALL=C sort)"
+
+# The runtime check asks for exactly the functions csx.dll imports.
+expect "the functions runtime-check.prg looks for" "$imported" \
+    "$(grep -o '"__[A-Za-z]*"' "$package/runtime-check.prg" | tr -d '"' | LC_ALL=C sort)"
 
 # Nothing of this machine: no path of the source or build tree in any file,
 # matched as a whole path ("/csx" is not in "bin/csx.dll").
@@ -161,6 +214,14 @@ while IFS= read -r page; do
     done < <(prose "$page")
 done < <(find "$package" -name '*.md')
 
+# A program a page quotes is in the package, where its marker says.
+while IFS=: read -r page line marker; do
+    program=${marker#<!-- program: }
+    program=${program%% *}
+    [ -f "$package/$program" ] ||
+        fail "${page#"$package"/}:$line quotes $program, which the package does not hold"
+done < <(find "$package" -name '*.md' -exec grep -Hn '^<!-- program: ' {} + || true)
+
 # The facts the docs state (imports, sizes, the crash example) are the build's.
 bash "$here/../../package/facts.sh" check "$tree/release" "$source"/docs/*.md || fail "the facts in docs/"
 
@@ -176,10 +237,21 @@ cp "$dll" "$bin/XPPRT1.dll" "$bin/prg.exe" "$bin/test_version.exe" "$scratch/run
     { cat "$scratch/run/version.log"; fail "the packaged csx.dll's version resource"; }
 (cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} prg.exe "$source/demo/demo.prg" >demo.log 2>&1) ||
     { cat "$scratch/run/demo.log"; fail "the demo on the packaged csx.dll"; }
+# Every recipe and example the pages quote, run from the package, each held
+# against its oracle; and the runtime check, on the stand-in.
+cp "$bin/csx_cookbook.exe" "$scratch/run/"
+(cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} csx_cookbook.exe --root "$package" \
+    --interpreter prg.exe --quoted >cookbook.log 2>&1) ||
+    { cat "$scratch/run/cookbook.log"; fail "the recipes and examples of the package"; }
+(cd "$scratch/run" && ${emulator[@]+"${emulator[@]}"} prg.exe "$package/runtime-check.prg" >check.log 2>&1) ||
+    { cat "$scratch/run/check.log"; fail "the runtime check of the package"; }
+expect "what the runtime check says of the stand-in" \
+    "XPPRT1.dll exports all $(wc -l <<<"$imported") functions csx.dll $version imports: Windows can load csx.dll" \
+    "$(tail -n 1 "$scratch/run/check.log")"
 
 if [ "$failures" != 0 ]; then
     echo "$failures package checks failed; the package is unpacked in $scratch" >&2
     exit 1
 fi
-echo "$zip: $(wc -c <"$zip") bytes, csx.dll $(wc -c <"$dll") bytes; $debugzip: $(wc -c <"$debugzip") bytes; every check passed"
+echo "$zip: $(wc -c <"$zip") bytes, csx.dll $(wc -c <"$dll") bytes; $debugzip: $(wc -c <"$debugzip") bytes; $srczip: $(wc -c <"$srczip") bytes; every check passed"
 rm -rf "$scratch"
