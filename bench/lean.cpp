@@ -28,8 +28,8 @@ inline void require(bool sound) {
         unsound();
 }
 
-// A runtime call that converts to 32 bits (__parnl, __conGetNL), with the
-// check on made as csx makes it: the x87 control word and MXCSR saved and
+// A runtime call that hands a number back (__parnl, __conGetNL, __conGetND),
+// with the check on made as csx makes it: the x87 control word and MXCSR saved and
 // loaded with every exception masked, the MXCSR put back, the x87 flags
 // cleared when one is set and the control word put back.
 template <bool On, typename Call> inline __attribute__((always_inline)) auto convert(Call call) {
@@ -275,21 +275,24 @@ template <Kind K, unsigned C, int P> struct Extract {
         if constexpr (K == CHARACTER || (C & EXTRACT_LENGTH) != 0) {
             double realLength = 0;
             __conArrayGet(descriptor, s, row, 2, 0);
-            __conGetND(s, &realLength);
+            convert<masked>([&] { return __conGetND(s, &realLength); });
             length = lengthOf<whole>(realLength);
         }
         double holder = 0;
         if constexpr (refKind<K>()) {
             __conArrayGet(descriptor, s, row, 3, 0);
-            int got = __conGetND(s, &holder);
+            int got = convert<masked>([&] { return __conGetND(s, &holder); });
+            // A whole number from -2^31 to 2^31 - 1 other than 0: one that
+            // names a handle (every comparison with a NaN is false).
             if constexpr ((C & EXTRACT_HOLDER) != 0)
-                require(got == 0 && static_cast<long>(holder) != 0);
+                require(got == 0 && holder >= -2147483648.0 && holder <= 2147483647.0 &&
+                        holder != 0 && static_cast<double>(static_cast<long>(holder)) == holder);
         }
         long long offset = 0;
         for (unsigned long earlier = 2; earlier < row; ++earlier) {
             double before = 0;
             __conArrayGet(descriptor, s, earlier, 2, 0);
-            __conGetND(s, &before);
+            convert<masked>([&] { return __conGetND(s, &before); });
             offset += lengthOf<whole>(before);
         }
         if constexpr ((C & EXTRACT_LENGTH) != 0) {

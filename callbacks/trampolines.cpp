@@ -44,12 +44,10 @@ ContainerHandle stringValue(const char* text) {
 }
 
 // How the function's value becomes the C result; 0 when it cannot be read.
-// A floating value goes to the guarded conversion as it lies in memory.
 unsigned long modularResult(ContainerHandle result) {
-    double value;
-    if (__conGetND(result, &value) != 0)
-        return 0;
-    return csx::truncateModular(&value);
+    unsigned long value = 0;
+    csx::truncateModularIn(result, &value);
+    return value;
 }
 long longResult(ContainerHandle result) {
     long value = 0;

@@ -2,7 +2,7 @@
 # objects and call its internals directly.
 set(CSX_SOURCES
     frame/entry.cpp frame/table.cpp thread/buffer.cpp
-    values/truncate.cpp values/exact.cpp values/strings.cpp
+    values/truncate.cpp values/exact.cpp values/strings.cpp values/sse.cpp
     structs/descriptor.cpp structs/csinit.cpp structs/csstruct.cpp structs/csaccess.cpp
     structs/csextract.cpp
     memory/readers.cpp memory/pointers.cpp

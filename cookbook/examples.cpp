@@ -2,6 +2,7 @@
 // the descriptor helpers, the csx.ch check and the demo.
 #include <windows.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,54 @@ using app::shown;
 
 void loadCheck(const Run& run) {
     printed(run(), {shown(0xFFFE)}, "csx.dll loaded: WORDOF( -2 ) is the low 16 bits of -2");
+}
+
+// ---- docs/callbacks.md, docs/reference.md: numbers at the edges ----
+
+namespace {
+
+// What the window procedure CallWindowProcA calls got, and what it answers.
+DWORD answerGiven = 0;
+WPARAM msgGot = 0, wParamGot = 0;
+
+LRESULT CALLBACK answer(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    msgGot = msg;
+    wParamGot = wParam;
+    return static_cast<LRESULT>(answerGiven);
+}
+
+// C's answer for a number: toward zero to 64 bits, the low 32 kept; from a
+// magnitude of 2^63 on, no 64-bit integer holds it and it gives 0.
+DWORD low32(double n) {
+    if (!(std::fabs(n) < 9223372036854775808.0))
+        return 0;
+    return static_cast<DWORD>(static_cast<unsigned long long>(static_cast<long long>(n)));
+}
+
+// CallWindowProcA's result when the procedure answers the number.
+std::string passedOn(double n, UINT msg, WPARAM wParam) {
+    answerGiven = low32(n);
+    return app::signed32(
+        static_cast<unsigned long>(CallWindowProcA(answer, nullptr, msg, wParam, 0)));
+}
+
+} // namespace
+
+void callbackNumbers(const Run& run) {
+    const double two32 = 4294967296.0, two63 = 9223372036854775808.0, two64 = two32 * two32;
+    passedOn(0, 7, 0xFFFFFFFFu);
+    std::string arguments =
+        shown(static_cast<double>(msgGot)) + " " + shown(static_cast<double>(wParamGot));
+    std::vector<std::string> results = {passedOn(two32 + 5, 0, 0), passedOn(two63 - 1024, 0, 0),
+                                        passedOn(two63, 0, 0), passedOn(-two64, 0, 0)};
+    std::string readers = shown(low32(two32 + 5) & 0xFFFF) + " " + shown(low32(two63) & 0xFFFF) +
+                          " " + shown(low32(-two63) & 0xFF);
+    std::vector<std::string> expected = {arguments};
+    expected.insert(expected.end(), results.begin(), results.end());
+    expected.insert(expected.end(), {readers, shown(low32(two32 + 3)), shown(low32(two64 + 3))});
+    printed(run(), expected,
+            "the DWORDs C passed as unsigned numbers, and what C gets from numbers past 2^32 "
+            "and 2^63");
 }
 
 void descriptorRows(const Run& run) {

@@ -46,6 +46,7 @@ const std::vector<Program>& programs() {
         {"callbackguarded", "docs/examples/troubleshooting-callback-guarded.prg", true,
          callbackGuarded},
         {"crash", "docs/examples/troubleshooting-crash.prg", true, crash},
+        {"callbacknumbers", "docs/examples/callback-numbers.prg", true, callbackNumbers},
         {"header", "tests/cookbook/header.prg", false, header},
         {"demo", "demo/demo.prg", false, demo}};
     return all;

@@ -69,7 +69,7 @@ void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChar
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&),
     zeroName(const Run&), refusals(const Run&), numberPitfalls(const Run&),
     missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&),
-    crash(const Run&);
+    crash(const Run&), callbackNumbers(const Run&);
 
 } // namespace cookbook
 

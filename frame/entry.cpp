@@ -5,6 +5,7 @@
 
 #include "frame/table.h"
 #include "thread/buffer.h"
+#include "values/sse.h"
 #include "xpprt1.h"
 
 namespace {
@@ -16,6 +17,7 @@ bool registered = false;
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
+        csx::noteSse();
         if (!csx::takeSlot())
             return FALSE;
         csx::setUpBuffer();

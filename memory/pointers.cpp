@@ -53,11 +53,7 @@ void releaseArguments(const Arguments& taken) {
 // The address a number held in h stands for; false when h holds no number.
 // The runtime's read fails for any other type.
 bool addressIn(ContainerHandle h, unsigned long* address) {
-    double value;
-    if (!h || __conGetND(h, &value) != 0)
-        return false;
-    *address = csx::truncateModular(&value);
-    return true;
+    return h && csx::truncateModularIn(h, address);
 }
 
 // BIN2U(bytes), bytes released.

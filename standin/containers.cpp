@@ -51,6 +51,7 @@ ContainerHandle putValue(long entry, const char* op, ContainerHandle h, Value v)
 namespace standin {
 
 std::atomic<bool> sseConversions{false};
+std::atomic<bool> x87Copies{false};
 
 bool numberAsLong(const Value& v, long* out) {
     if (v.kind == Kind::Integer)
@@ -156,7 +157,10 @@ int XPPAPI __conGetND(ContainerHandle h, double* value) {
         std::uint64_t bits;
         if (!v || !value || !numberAsReal(*v, &bits))
             return 1;
-        storeReal(value, bits);
+        if (x87Copies)
+            storeRealThroughX87(value, bits);
+        else
+            storeReal(value, bits);
         return 0;
     });
 }

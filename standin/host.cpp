@@ -191,4 +191,8 @@ void XPPAPI xhSetSseConversions(int on) {
     sseConversions = on != 0;
 }
 
+void XPPAPI xhSetX87Copies(int on) {
+    x87Copies = on != 0;
+}
+
 } // extern "C"

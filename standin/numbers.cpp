@@ -75,6 +75,20 @@ double loadReal(std::uint64_t bits) {
     return d;
 }
 
+double loadRealThroughX87(std::uint64_t bits) {
+    double d;
+    __asm__ volatile("fldl %1" : "=t"(d) : "m"(bits));
+    return d;
+}
+
+void storeRealThroughX87(double* out, std::uint64_t bits) {
+    __asm__ volatile("fldl %1\n\t"
+                     "fstpl %0"
+                     : "=m"(*out)
+                     : "m"(bits)
+                     : "st");
+}
+
 namespace {
 
 __attribute__((noinline)) std::string shortestText(std::uint64_t bits) {

@@ -38,6 +38,12 @@ long long truncateSaturated(std::uint64_t bits);
 
 // The double to hand back in st(0); a signalling NaN comes back quiet.
 double loadReal(std::uint64_t bits);
+// The same as a runtime compiled for the x87 hands a double back: loaded
+// into st(0), and for a store also stored from it, under the caller's control
+// word, so a signalling NaN or a denormal raises there whatever the caller
+// unmasked (xhSetX87Copies).
+double loadRealThroughX87(std::uint64_t bits);
+void storeRealThroughX87(double* out, std::uint64_t bits);
 // Shortest text that reads back as the same double; a whole number keeps
 // ".0" so it stays apart from an integer: 5.0, 0.9, -0.0, 1e+20, NaN, Inf.
 std::string formatReal(std::uint64_t bits);

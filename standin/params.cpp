@@ -58,7 +58,7 @@ double XPPAPI __parnd(XppParamList list, int index) {
         std::uint64_t b = 0;
         return v && numberAsReal(*v, &b) ? b : 0;
     });
-    return loadReal(bits);
+    return x87Copies ? loadRealThroughX87(bits) : loadReal(bits);
 }
 
 unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list, int index) {

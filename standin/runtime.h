@@ -51,6 +51,9 @@ unsigned long typeFlags(const Value& v);
 // cvttsd2si under the caller's MXCSR.
 extern std::atomic<bool> sseConversions;
 bool numberAsLong(const Value& v, long* out);
+// With x87Copies (xhSetX87Copies) __parnd and __conGetND hand their double
+// back through the x87 stack under the caller's control word.
+extern std::atomic<bool> x87Copies;
 bool numberAsReal(const Value& v, std::uint64_t* bits);
 
 // True when the environment variable is "1". The checking modes are chosen

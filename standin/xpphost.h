@@ -127,6 +127,13 @@ void XPPAPI xhFailLater(int operation, long skip);
  * and out of range gives -2^31. 0, the default, converts on the bits and
  * raises nothing. Set for the whole process. */
 void XPPAPI xhSetSseConversions(int on);
+/* Doubles as a runtime compiled for the x87 hands them back: with 1,
+ * __parnd loads its result into st(0) and __conGetND copies the number with
+ * fld/fstp, both under the caller's control word, so a signalling NaN or a
+ * denormal raises inside them when the caller unmasked that (and sets the
+ * x87 flags when it did not). 0, the default, moves the bits and raises
+ * nothing. Set for the whole process. */
+void XPPAPI xhSetX87Copies(int on);
 /* Guard pages: with XPPRT1_GUARD=1 in its environment when it loads, the
  * runtime places the bytes of every locked string (and their zero byte) and
  * of every memory block right before a no-access page, so that an access one

@@ -12,6 +12,9 @@ namespace {
 
 // The longest member a row can describe: 2^31 - 1 bytes.
 const long long LONGEST = 0x7FFFFFFF;
+// The signed 32-bit range a holder is stored in.
+const long long LOWEST_HANDLE = -0x7FFFFFFFll - 1;
+const long long HIGHEST_HANDLE = 0x7FFFFFFF;
 
 // Element [row][element] into the carrier; false when there is none.
 bool readElement(Descriptor* d, unsigned long row, int element) {
@@ -20,6 +23,12 @@ bool readElement(Descriptor* d, unsigned long row, int element) {
         return false;
     d->carrier = got;
     return true;
+}
+
+// Element [row][element] as a double, read under the guard; false when there
+// is none or it is not a number.
+bool readDouble(Descriptor* d, unsigned long row, int element, double* number) {
+    return readElement(d, row, element) && getNDMasked(d->carrier, number) == 0;
 }
 
 // put, the value just made in the carrier's place, into [row][element]; a
@@ -33,21 +42,24 @@ void writeElement(Descriptor* d, unsigned long row, int element, ContainerHandle
 
 // The holder goes in as a floating numeric of the handle taken as signed, so
 // handles at or above 0x80000000 survive the trip through Xbase++. False
-// when it is missing, not a number or 0: no handle to give back through.
+// when it is missing, not a whole number from -2^31 to 2^31 - 1, or 0: it
+// names no handle to give back through, and another handle must never be
+// taken for it.
 bool readHolder(Descriptor* d, unsigned long row, unsigned long* holder) {
     double number;
-    if (!readElement(d, row, HOLDER) || __conGetND(d->carrier, &number) != 0)
+    long long handle = 0;
+    if (!readDouble(d, row, HOLDER, &number) ||
+        !wholeNumberIn(&number, LOWEST_HANDLE, HIGHEST_HANDLE, &handle) || handle == 0)
         return false;
-    *holder = static_cast<unsigned long>(truncateSigned(&number));
-    return *holder != 0;
+    *holder = static_cast<unsigned long>(static_cast<long>(handle));
+    return true;
 }
 
 // A row's length; false when it is refused (sumLengths, descriptor.h).
 bool readLength(Descriptor* d, unsigned long row, long* length) {
     double number;
     long long whole = 0;
-    if (!readElement(d, row, MEMBER_LENGTH) || __conGetND(d->carrier, &number) != 0 ||
-        !wholeNumberIn(&number, 0, LONGEST, &whole))
+    if (!readDouble(d, row, MEMBER_LENGTH, &number) || !wholeNumberIn(&number, 0, LONGEST, &whole))
         return false;
     *length = static_cast<long>(whole);
     return true;

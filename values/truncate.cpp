@@ -1,82 +1,116 @@
 #include "values/truncate.h"
 
 #include "values/fp_sections.h"
+#include "values/sse.h"
 
 namespace csx {
 
 namespace {
 
-// The guard's two halves. The first saves the caller's control word in
-// saved and loads it ORed with 0x0C3F (round toward zero, all masked) from
-// masked. The second stores st(0) as an integer (fistp stores the integer
-// indefinite, only the top bit set, for NaN and out-of-range values), clears
-// the flags and loads saved again. fnclex is slow, so it runs only when a
-// flag is set; the flags end up clear either way. The status word is read
-// into memory: read into AX, it made BYTEOF a fifth slower on one processor.
-#define CSX_X87_ENTER(MASK)                                                                        \
-    "fnstcw %[saved]\n\t"                                                                          \
-    "movzwl %[saved], %%eax\n\t"                                                                   \
-    "orl $" MASK ", %%eax\n\t"                                                                     \
-    "movw %%ax, %[masked]\n\t"                                                                     \
-    "fldcw %[masked]\n\t"
-#define CSX_X87_LEAVE                                                                              \
-    "fnstsw %[status]\n\t"                                                                         \
-    "testb $0xFF, %[status]\n\t"                                                                   \
-    "jz 1f\n\t"                                                                                    \
-    "fnclex\n"                                                                                     \
-    "1:\n\t"                                                                                       \
-    "fldcw %[saved]"
-#define CSX_GUARD_ENTER CSX_X87_ENTER("0x0C3F")
-#define CSX_GUARD_LEAVE "fistp%Z[result] %[result]\n\t" CSX_X87_LEAVE
+// The x87 control word ORed with every exception mask, precision and
+// rounding kept: for a runtime call.
+const unsigned short MASKED = 0x003F;
+// ORed with every mask, 64-bit precision and rounding toward zero: for a
+// conversion to an integer.
+const unsigned short CHOPPED = 0x0C3F;
 
-// The masks for a runtime call: the caller's x87 control word saved and
-// loaded again with every exception masked (its precision and rounding
-// kept), the caller's MXCSR saved and loaded with every exception masked.
-// Undone by loading the saved MXCSR (its flags with it), then as the guard.
-#define CSX_MASKS_ENTER                                                                            \
-    CSX_X87_ENTER("0x003F")                                                                        \
-    "stmxcsr %[savedSse]\n\t"                                                                      \
-    "movl %[savedSse], %%eax\n\t"                                                                  \
-    "orl $0x1F80, %%eax\n\t"                                                                       \
-    "movl %%eax, %[maskedSse]\n\t"                                                                 \
-    "ldmxcsr %[maskedSse]"
-#define CSX_MASKS_LEAVE "ldmxcsr %[savedSse]\n\t" CSX_X87_LEAVE
-
-// call() under the masks. Inlined into its callers in every build, so the
-// masks stand in their section; the memory clobbers keep the call between.
-template <typename Call> inline __attribute__((always_inline)) auto underMasks(Call call) {
-    unsigned short saved;
+// The caller's state, saved by the guard's first half for its second.
+struct Saved {
+    unsigned short control;
     unsigned short masked;
-    unsigned long savedSse;
-    unsigned long maskedSse;
-    __asm__ volatile(CSX_MASKS_ENTER
-                     : [saved] "=m"(saved), [masked] "=m"(masked), [savedSse] "=m"(savedSse),
-                       [maskedSse] "=m"(maskedSse)
-                     :
-                     : "eax", "memory");
-    auto result = call();
-    unsigned short status;
-    __asm__ volatile(CSX_MASKS_LEAVE
-                     : [status] "=m"(status)
-                     : [saved] "m"(saved), [savedSse] "m"(savedSse)
+    unsigned long mxcsr;
+    unsigned long maskedMxcsr;
+};
+
+// The guard's first half: the caller's control word saved and loaded again
+// ORed with Mask; with Sse and where the processor has SSE, the caller's MXCSR
+// saved and loaded with every exception masked. The test of hasSse stands
+// right before the MXCSR instructions, where the disassembly check looks for it.
+template <unsigned short Mask, bool Sse>
+inline __attribute__((always_inline)) void enter(Saved* s) {
+    __asm__ volatile("fnstcw %[control]\n\t"
+                     "movzwl %[control], %%eax\n\t"
+                     "orl %[mask], %%eax\n\t"
+                     "movw %%ax, %[masked]\n\t"
+                     "fldcw %[masked]"
+                     : [control] "=m"(s->control), [masked] "=m"(s->masked)
+                     : [mask] "i"(Mask)
                      : "eax", "cc", "memory");
+    if constexpr (Sse)
+        __asm__ volatile("cmpb $0, %[sse]\n\t"
+                         "je 2f\n\t"
+                         "stmxcsr %[mxcsr]\n\t"
+                         "movl %[mxcsr], %%eax\n\t"
+                         "orl $0x1F80, %%eax\n\t"
+                         "movl %%eax, %[maskedMxcsr]\n\t"
+                         "ldmxcsr %[maskedMxcsr]\n"
+                         "2:"
+                         : [mxcsr] "=m"(s->mxcsr), [maskedMxcsr] "=m"(s->maskedMxcsr)
+                         : [sse] "m"(hasSse)
+                         : "eax", "cc", "memory");
+}
+
+// The second half: the caller's MXCSR back, flags included (where the first
+// half saved it); the x87 flags cleared, fnclex only when one is set (it is
+// slow), and the caller's control word back. The status word is read into
+// memory: read into AX, it made BYTEOF a fifth slower on one processor.
+template <bool Sse> inline __attribute__((always_inline)) void leave(const Saved* s) {
+    if constexpr (Sse)
+        __asm__ volatile("cmpb $0, %[sse]\n\t"
+                         "je 3f\n\t"
+                         "ldmxcsr %[mxcsr]\n"
+                         "3:"
+                         :
+                         : [mxcsr] "m"(s->mxcsr), [sse] "m"(hasSse)
+                         : "cc", "memory");
+    unsigned short status;
+    __asm__ volatile("fnstsw %[status]\n\t"
+                     "testb $0xFF, %[status]\n\t"
+                     "jz 1f\n\t"
+                     "fnclex\n"
+                     "1:\n\t"
+                     "fldcw %[control]"
+                     : [status] "=m"(status)
+                     : [control] "m"(s->control)
+                     : "cc", "memory");
+}
+
+// A runtime call under the guard, x87 and SSE. The call itself does no
+// floating-point work here: a double it hands back in st(0) is stored inside
+// the halves by its caller (truncateModularParam). Inlined into its callers
+// in every build, so the guard stands in their section; the memory clobbers
+// keep the call between the halves.
+template <typename Call> inline __attribute__((always_inline)) auto underMasks(Call call) {
+    Saved saved;
+    enter<MASKED, true>(&saved);
+    auto result = call();
+    leave<true>(&saved);
     return result;
 }
 
-// A number in memory: loaded only once the guard is in place. Inlined into
-// its callers in every build, so it stands in their section.
+// st(0) stored as an integer and popped: fistp stores the integer
+// indefinite, only the top bit set, for NaN and out-of-range values.
+template <typename Integer> inline __attribute__((always_inline)) Integer stored(double value) {
+    Integer result;
+    __asm__ volatile("fistp%Z[result] %[result]" : [result] "=m"(result) : "t"(value) : "st");
+    return result;
+}
+
+// A number in memory, loaded only once the guard is in place. Converting it
+// is x87 work alone: the MXCSR stays as it is.
 template <typename Integer>
 inline __attribute__((always_inline)) Integer truncateAt(const double* value) {
-    Integer result;
-    unsigned short saved;
-    unsigned short masked;
-    unsigned short status;
-    __asm__ volatile(
-        CSX_GUARD_ENTER "fldl %[value]\n\t" CSX_GUARD_LEAVE
-        : [result] "=m"(result), [saved] "=m"(saved), [masked] "=m"(masked), [status] "=m"(status)
-        : [value] "m"(*value)
-        : "st", "eax", "cc");
+    Saved saved;
+    enter<CHOPPED, false>(&saved);
+    double loaded;
+    __asm__ volatile("fldl %[value]" : "=t"(loaded) : [value] "m"(*value));
+    Integer result = stored<Integer>(loaded);
+    leave<false>(&saved);
     return result;
+}
+
+unsigned long low32(long long value) {
+    return static_cast<unsigned long>(value & 0xFFFFFFFFull);
 }
 
 } // namespace
@@ -89,31 +123,34 @@ CSX_FP_GUARD int getNLMasked(ContainerHandle h, long* value) {
     return underMasks([=] { return __conGetNL(h, value); });
 }
 
+CSX_FP_GUARD int getNDMasked(ContainerHandle h, double* value) {
+    return underMasks([=] { return __conGetND(h, value); });
+}
+
 CSX_FP_GUARD unsigned long truncateModular(const double* value) {
-    return static_cast<unsigned long>(truncateAt<long long>(value) & 0xFFFFFFFFull);
+    return low32(truncateAt<long long>(value));
 }
 
 CSX_FP_GUARD long truncateSigned(const double* value) {
     return truncateAt<long>(value);
 }
 
+// The double __parnd hands back in st(0) is stored as an integer while the
+// guard is still in place.
 CSX_FP_GUARD unsigned long truncateModularParam(XppParamList list, int index) {
-    long long result;
-    unsigned short saved;
-    unsigned short masked;
-    // The memory clobber keeps the call after the first half: between the
-    // halves, whatever the compiler does with the double runs masked.
-    __asm__ volatile(CSX_GUARD_ENTER
-                     : [saved] "=m"(saved), [masked] "=m"(masked)
-                     :
-                     : "eax", "memory");
-    double value = __parnd(list, index);
-    unsigned short status;
-    __asm__ volatile(CSX_GUARD_LEAVE
-                     : [result] "=m"(result), [status] "=m"(status)
-                     : "t"(value), [saved] "m"(saved)
-                     : "st", "eax", "cc", "memory");
-    return static_cast<unsigned long>(result & 0xFFFFFFFFull);
+    Saved saved;
+    enter<CHOPPED, true>(&saved);
+    long long result = stored<long long>(__parnd(list, index));
+    leave<true>(&saved);
+    return low32(result);
+}
+
+bool truncateModularIn(ContainerHandle h, unsigned long* value) {
+    double number;
+    if (getNDMasked(h, &number) != 0)
+        return false;
+    *value = truncateModular(&number);
+    return true;
 }
 
 } // namespace csx

@@ -1,10 +1,13 @@
-// Conversions of Xbase++ numbers to raw 32-bit values: the library's only
-// floating-point work on numbers that came from outside. Each saves the
-// caller's x87 control word, loads it ORed with 0x0C3F (round toward zero,
-// every exception masked) and only then loads the number, converts it,
-// clears any exception flag and puts the caller's control word back. So the
-// caller's precision, rounding and masks change nothing, nothing is raised,
-// and the register stack is left as it was.
+// Conversions of Xbase++ numbers to raw 32-bit values, and every read of a
+// double the runtime hands back: the library's only floating-point work on
+// numbers that came from outside. Each runs under the guard: the caller's x87
+// control word saved and loaded with every exception masked (and, for a
+// conversion, rounding toward zero), and where the processor has SSE
+// (values/sse.h) the caller's MXCSR saved and loaded with every exception
+// masked; any x87 exception flag is cleared, then the caller's MXCSR (its
+// flags with it) and control word are put back. So the caller's precision,
+// rounding and masks change nothing, nothing is raised, no flag is added and
+// the register stack is left as it was.
 #ifndef CSX_VALUES_TRUNCATE_H
 #define CSX_VALUES_TRUNCATE_H
 
@@ -21,16 +24,21 @@ unsigned long truncateModular(const double* value);
 long truncateSigned(const double* value);
 
 // Parameter index, as __parnd reads it, converted as truncateModular does.
-// __parnd hands its double back on the x87 stack, where even storing it
-// raises under some control words (a denormal with underflow unmasked), so
-// it is called under the guard.
 unsigned long truncateModularParam(XppParamList list, int index);
 
-// The runtime's own 32-bit conversions, __parnl and __conGetNL, called with
-// every x87 and SSE exception masked: a runtime that converts with SSE under
-// its caller's MXCSR would raise there for NaN, a number out of range or a
-// fraction. The caller's MXCSR is put back as it was, flags included; the
-// x87 flags are cleared and the caller's control word put back, as above.
+// The number h holds, as __conGetND reads it, converted as truncateModular
+// does; false when h holds no number.
+bool truncateModularIn(ContainerHandle h, unsigned long* value);
+
+// __conGetND under the guard. A runtime may hand its double back through the
+// x87 stack, where even copying it raises under some control words (a
+// signalling NaN with invalid operation unmasked, a denormal with denormal
+// operand or underflow unmasked), and sets a flag under the others.
+int getNDMasked(ContainerHandle h, double* value);
+
+// The runtime's own 32-bit conversions, __parnl and __conGetNL, under the
+// guard: a runtime that converts with SSE under its caller's MXCSR would
+// raise there for NaN, a number out of range or a fraction.
 long parnlMasked(XppParamList list, int index);
 int getNLMasked(ContainerHandle h, long* value);
 

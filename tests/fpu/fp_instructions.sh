@@ -7,6 +7,12 @@
 #                       masked one loaded) and a last fldcw (the caller's back)
 #   .text$csx_fp_exact  exact hand-offs: integer loads (fild), each stored at
 #                       once as a double (fstpl)
+# Every MXCSR load and store (stmxcsr, ldmxcsr) must also lie behind the
+# test of the processor's SSE (values/sse.h): after a "cmpb $0x0" of csx::hasSse
+# and the "je" that follows it, before that jump's target. A processor without
+# SSE faults on them. And the runtime's functions that hand a number back
+# (__parnd, __conGetND, __parnl, __conGetNL) are called from the guard alone:
+# a runtime may copy a double through the x87 stack or convert with SSE there.
 # So a renamed function keeps its place, and a floating-point instruction
 # added anywhere else fails, in every build type. x87 instructions count,
 # and SSE floating-point arithmetic, comparisons, conversions and MXCSR
@@ -42,7 +48,8 @@ for object in $objects; do
     fi
     # The source the object was compiled from: .../csx_objects.dir/ROOM/FILE.cpp.obj
     source=$(printf '%s\n' "$object" | sed -e 's|.*/csx_objects\.dir/||' -e 's|\.obj$||' -e 's|\.o$||')
-    "$objdump" -d --no-show-raw-insn "$object" | awk -F'\t' -v source="$source" '
+    # -r: the relocations name the variable an instruction reads, a line each.
+    "$objdump" -dr --no-show-raw-insn "$object" | awk -F'\t' -v source="$source" '
         function floating(m) {
             if (m ~ /^(fs|fs:)$/) return 0  # a segment prefix, not an x87 instruction
             if (m ~ /^f/ || m == "wait") return 1
@@ -52,6 +59,15 @@ for object in $objects; do
             return 0
         }
         function report(text) { print source ": " text }
+        function hex(text,    n, i, d) {
+            n = 0
+            for (i = 1; i <= length(text); i++) {
+                d = index("0123456789abcdef", substr(text, i, 1))
+                if (d == 0) break
+                n = n * 16 + d - 1
+            }
+            return n
+        }
         # Where a function may use which instructions, from its section:
         # "" nowhere, "*" the guard, "exact" the exact hand-offs.
         function place(section) {
@@ -78,13 +94,34 @@ for object in $objects; do
             closeGuard()
             fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn)
             allow = place(section); nfp = 0; pending = ""
+            comparing = tested = 0; behind = -1
+            next
+        }
+        # A relocation of the instruction before: the SSE test when that was
+        # "cmpb $0x0" of csx::hasSse.
+        $1 == "" && $NF == "__ZN3csx6hasSseE" {
+            if (comparing) tested = 1
+            next
+        }
+        $1 == "" && $NF ~ /^__imp____(parnd|conGetND|parnl|conGetNL)$/ {
+            name = $NF; sub(/^__imp____/, "__", name)
+            if (allow != "*") report(fn ": calls " name " outside the guard")
             next
         }
         NF >= 2 && $1 ~ /^ *[0-9a-f]+:$/ {
             m = $2; sub(/ .*/, "", m)
+            operands = $2; sub(/^[^ ]* */, "", operands)
+            at = $1; gsub(/[ :]/, "", at)
+            # The jump that skips the MXCSR instructions when there is no SSE:
+            # they lie before its target.
+            if (tested && m == "je") behind = hex(operands)
+            tested = 0
+            comparing = (m == "cmpb" && operands ~ /^\$0x0,/)
+            if (behind >= 0 && hex(at) >= behind) behind = -1
+            if (m ~ /^v?(ld|st)mxcsr$/ && behind < 0)
+                report(fn " at +0x" at ": " m " not behind the test of the processor'"'"'s SSE")
             if (!floating(m)) next
             fp[++nfp] = m
-            at = $1; gsub(/[ :]/, "", at)
             if (allow == "*") next
             if (allow == "" || m !~ /^(fild[lq]*|fstpl)$/) {
                 report(fn " at +0x" at ": " $2 " outside the marked places")

@@ -204,9 +204,11 @@ struct Setting {
 };
 
 // Each check under the defaults and then under every setting: one line per
-// difference from the default run and per disturbance.
+// difference from the default run and per disturbance. With x87Copies the
+// settings run with the runtime copying doubles through the x87 stack, the
+// default run without.
 std::string compareUnder(const std::vector<Check>& checks, const std::vector<Setting>& settings,
-                         size_t limit) {
+                         size_t limit, bool x87Copies = false) {
     std::vector<std::string> lines;
     for (const Check& check : checks) {
         std::string expected;
@@ -218,7 +220,9 @@ std::string compareUnder(const std::vector<Check>& checks, const std::vector<Set
         for (const Setting& setting : settings) {
             std::string got;
             run = check.prepare();
+            xhSetX87Copies(x87Copies);
             o = runIn(setting.control, setting.mxcsr, [&] { got = run(); });
+            xhSetX87Copies(0);
             std::string prefix = check.name + " under " + setting.name + ": ";
             if (got != expected)
                 lines.push_back(prefix + "gave " + got + ", not " + expected);
@@ -237,6 +241,13 @@ std::string compareUnderHostileStates(const std::vector<Check>& checks, size_t l
     for (const State& state : hostileStates)
         settings.push_back({state.control, DEFAULT_MXCSR, state.name});
     return compareUnder(checks, settings, limit);
+}
+
+std::string compareUnderX87Copies(const std::vector<Check>& checks, size_t limit) {
+    std::vector<Setting> settings = {{DEFAULT_CONTROL, DEFAULT_MXCSR, "the default control word"}};
+    for (const State& state : hostileStates)
+        settings.push_back({state.control, DEFAULT_MXCSR, state.name});
+    return compareUnder(checks, settings, limit, true);
 }
 
 std::string compareUnderUnmaskedSse(const std::vector<Check>& checks, size_t limit) {

@@ -81,6 +81,11 @@ struct Check {
 // disturbance, at most limit of them and then a count.
 std::string compareUnderHostileStates(const std::vector<Check>& checks, size_t limit = 25);
 
+// The same with the runtime copying every double it hands back through the
+// x87 stack (xhSetX87Copies), under the default control word and every
+// hostile state, against the run under the default without it.
+std::string compareUnderX87Copies(const std::vector<Check>& checks, size_t limit = 25);
+
 // The same under every state of unmaskedSseStates (the x87 control word the
 // default), against the run under the default control word and MXCSR.
 std::string compareUnderUnmaskedSse(const std::vector<Check>& checks, size_t limit = 25);

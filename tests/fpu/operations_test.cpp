@@ -58,9 +58,32 @@ Check steps(std::string name, std::vector<Step> list, long members = 0,
 
 const char text[] = "text at an address";
 
-} // namespace
+// A by-reference member whose holder a program replaced with number: refused
+// while it is there, the member given once the holder is put back.
+Check replacedHolder(const std::string& name, const xh::Value* number) {
+    return {"CSEXTRACT(a) with by-reference holder " + name, [number] {
+                auto d = std::make_shared<xh::Value>(csxtest::init(1));
+                auto variable = std::make_shared<xh::Value>(xh::Value::num(-7));
+                EXPECT_TRUE(csxtest::add({val(*d), csxtest::ref(*variable)}));
+                auto held =
+                    std::make_shared<xh::Value>(xh::Value::real(csxtest::row(*d, 2).holder));
+                __conArrayPut(d->handle(), number->handle(), 2, 3, 0);
+                auto refused =
+                    std::make_shared<PreparedCall>("CSEXTRACT", std::vector<Arg>{val(*d)});
+                auto given = std::make_shared<PreparedCall>("CSEXTRACT", std::vector<Arg>{val(*d)});
+                return [d, variable, held, refused, given] {
+                    std::string first = refused->run().text();
+                    __conArrayPut(d->handle(), held->handle(), 2, 3, 0);
+                    return first + " " + given->run().text();
+                };
+            }};
+}
 
-TEST_F(Operations, SpecialNumbersUnderHostileStates) {
+using Comparison = std::string (*)(const std::vector<Check>&, size_t);
+
+// Every operation with every special number wherever a number enters it,
+// compared as compare does.
+void specialNumbersHold(Comparison compare) {
     csxtest::callbackAddress("F", 100); // binds CSCALLBACK as a program does
     unsigned long pointers[] = {0x11, 0x80000000ul, 0xFFFFFFFFul, 0};
     long visits = 0;
@@ -103,6 +126,13 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
                                1));
         // A program may write anything into a row; the holder is read as a number.
         const xh::Value* held = &numbers[i];
+        checks.push_back(replacedHolder(n, held));
+        checks.push_back(steps("CSEXTRACT(a) with length " + n, {{"CSEXTRACT", {}}}, 1,
+                               [held](const xh::Value& descriptor) {
+                                   EXPECT_TRUE(csxtest::addValues(
+                                       descriptor, csxtest::values(xh::Value::num(5))));
+                                   __conArrayPut(descriptor.handle(), held->handle(), 2, 2, 0);
+                               }));
         checks.push_back(steps("CSEXTRACT(a) with holder " + n, {{"CSEXTRACT", {}}}, 1,
                                [held](const xh::Value& descriptor) {
                                    EXPECT_TRUE(csxtest::addValues(
@@ -110,8 +140,31 @@ TEST_F(Operations, SpecialNumbersUnderHostileStates) {
                                    __conArrayPut(descriptor.handle(), held->handle(), 2, 3, 0);
                                }));
     }
-    EXPECT_EQ("", fputest::compareUnderHostileStates(checks, 400));
+    EXPECT_EQ("", compare(checks, 400));
     EXPECT_LT(0, visits);
+}
+
+} // namespace
+
+TEST_F(Operations, SpecialNumbersUnderHostileStates) {
+    specialNumbersHold(fputest::compareUnderHostileStates);
+}
+
+// A runtime compiled for the x87 hands its doubles back through st(0), where
+// a signalling NaN or a denormal raises under the caller's control word:
+// every read of one (a member's length and holder, an address, a result)
+// runs masked, and leaves no flag behind.
+TEST_F(Operations, SpecialNumbersThroughX87Copies) {
+    // The stand-in itself raises, called directly: the checks mean something.
+    xh::Value signalling = fputest::realOfBits(0x7FF0000000000001ull);
+    xhSetX87Copies(1);
+    fputest::Outcome direct = fputest::runIn(0x027E, [&] {
+        double d;
+        __conGetND(signalling.handle(), &d);
+    });
+    xhSetX87Copies(0);
+    EXPECT_FALSE(direct.traps.empty()) << "__conGetND(signalling NaN) raised nothing";
+    specialNumbersHold(fputest::compareUnderX87Copies);
 }
 
 // A runtime built for SSE converts with cvttsd2si under its caller's MXCSR,

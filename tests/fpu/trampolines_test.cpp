@@ -99,6 +99,13 @@ TEST_F(Trampolines, SpecialResultsUnderHostileStates) {
     EXPECT_EQ("", fputest::compareUnderHostileStates(answerChecks(this, answers), 400));
 }
 
+// The same answers handed back by a runtime that copies doubles through the
+// x87 stack: codes 401-410 read their result as a double.
+TEST_F(Trampolines, SpecialResultsThroughX87Copies) {
+    Answers answers = specialAnswers();
+    EXPECT_EQ("", fputest::compareUnderX87Copies(answerChecks(this, answers), 400));
+}
+
 // The same answers under an MXCSR with exceptions unmasked, the runtime
 // converting with SSE as a runtime built for it does: the codes with a long
 // or short result ask the runtime for it as a 32-bit number.

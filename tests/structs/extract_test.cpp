@@ -6,6 +6,7 @@
 
 #include "support/bytes.h"
 #include "support/structs.h"
+#include "support/trace.h"
 
 namespace csxtest {
 namespace {
@@ -359,6 +360,54 @@ TEST_F(ExtractTest, HolderNotANumber) {
     EXPECT_EQ("NIL", extract(d).text());
     EXPECT_EQ(before, d.text());
     expectHeld(1, 4, 1, 4);
+}
+
+// A holder edited into a number that names no 32-bit handle (not a whole
+// number, outside -2^31 to 2^31 - 1, or 0) is refused: NIL, the descriptor as
+// it was, and no runtime call on a cell or copy; the image's read lock is the
+// only string lock the call takes and drops. The handle's unsigned form is out
+// of range too. Once the holder is put back the member comes out whole.
+TEST_F(ExtractTest, HolderNotAHandle) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct {
+        const char* what;
+        std::function<double(double)> edit; // the stored holder to what is written
+    } edits[] = {
+        {"NaN", [=](double) { return nan; }},
+        {"+infinity", [=](double) { return inf; }},
+        {"-infinity", [=](double) { return -inf; }},
+        {"1e300", [](double) { return 1e300; }},
+        {"2^31", [](double) { return 2147483648.0; }},
+        {"-2^31 - 1", [](double) { return -2147483649.0; }},
+        {"the handle + 0.5", [](double h) { return h + 0.5; }},
+        {"the handle - 0.25", [](double h) { return h - 0.25; }},
+        {"the handle + 2^32", [](double h) { return h + 4294967296.0; }},
+    };
+    for (const auto& e : edits) {
+        for (bool copy : {false, true}) {
+            SCOPED_TRACE(std::string(e.what) + (copy ? ", string copy" : ", value cell"));
+            Value d = init(1);
+            Value variable = copy ? Value::str("abc") : Value::num(-7);
+            ASSERT_TRUE(add({val(d), ref(variable)}));
+            Value held = Value::real(row(d, 2).holder);
+            Value edited = Value::real(e.edit(row(d, 2).holder));
+            __conArrayPut(d.handle(), edited.handle(), 2, 3, 0);
+            std::string before = d.text();
+            Value result;
+            std::string calls = tracedCall("CSEXTRACT", {val(d)}, &result);
+            EXPECT_EQ("NIL", result.text());
+            EXPECT_EQ(before, d.text());
+            EXPECT_EQ(std::string::npos, calls.find("__mom")) << calls;
+            size_t unlocks = 0;
+            for (size_t at = calls.find("__conUnlockC("); at != std::string::npos;
+                 at = calls.find("__conUnlockC(", at + 1))
+                ++unlocks;
+            EXPECT_EQ(1u, unlocks) << calls;
+            __conArrayPut(d.handle(), held.handle(), 2, 3, 0);
+            EXPECT_EQ(copy ? "\"abc\"" : "-7", extract(d).text());
+            EXPECT_EQ(1, counter(d));
+        }
+    }
 }
 
 // An early extraction loses nothing: the descriptor can still be finished

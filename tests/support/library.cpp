@@ -2,10 +2,18 @@
 
 namespace csxtest {
 
+namespace {
+const char* libraryPath = "csx.dll";
+} // namespace
+
+void loadLibraryFrom(const char* path) {
+    libraryPath = path;
+}
+
 HMODULE library() {
     // Loaded once and kept for the life of the test program, as an
     // application keeps it; process exit unloads it.
-    static HMODULE module = LoadLibraryA("csx.dll");
+    static HMODULE module = LoadLibraryA(libraryPath);
     return module;
 }
 

@@ -12,6 +12,11 @@ namespace csxtest {
 // csx.dll, loaded on first use and kept for the life of the test program.
 HMODULE library();
 
+// Where library() loads csx.dll from, when set before its first use: a copy
+// of the DLL under the same name in another folder (loaded by that name, it
+// is the csx.dll the runtime binds CSCALLBACK from).
+void loadLibraryFrom(const char* path);
+
 // An export of csx.dll by name, or null.
 XhOperation operation(const char* name);
 
