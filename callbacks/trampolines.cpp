@@ -1,7 +1,7 @@
 // The callback trampolines. Each forwards its C arguments to the Xbase++
 // function named by the calling thread's current callback name and returns
 // that function's numeric result, narrowed to its C result type. All twelve
-// trampolines are one template: they differ only in how each argument is wrapped and how
+// are one template: they differ only in how each argument is wrapped and how
 // the result is read and narrowed.
 #include "callbacks/trampolines.h"
 
