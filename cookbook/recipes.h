@@ -66,6 +66,8 @@ void loading(const Run&), localTime(const Run&), computerName(const Run&), servi
 void messageWindow(const Run&), timer(const Run&), codePages(const Run&), childWindows(const Run&),
     lineDda(const Run&), foreignThread(const Run&);
 void environment(const Run&), readers(const Run&), cMemory(const Run&), wideChars(const Run&);
+void timeZone(const Run&), menuText(const Run&), acceleratorTable(const Run&),
+    fileTimes(const Run&), layerPage(const Run&);
 void demo(const Run&), header(const Run&), loadCheck(const Run&), descriptorRows(const Run&),
     zeroName(const Run&), refusals(const Run&), numberPitfalls(const Run&),
     missingCallback(const Run&), callbackError(const Run&), callbackGuarded(const Run&),

@@ -477,6 +477,15 @@ Val bin2f(const Args& a) {
     return makeNumber(d, true);
 }
 
+// The interpreter's own (Xbase++ raises through an error object and its
+// ErrorBlock()): stops the program with the text, at the line that called
+// into the file of the routine calling it, so a library written in Xbase++
+// reports a refusal where its caller went wrong, as Xbase++'s call stack would.
+Val callerError(const Args& a) {
+    std::string text = textArg(a, 0, "PrgCallerError");
+    fail(callerOutside(place().file), text);
+}
+
 const int MANY = 255;
 
 } // namespace
@@ -557,6 +566,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"DllLoad", 1, 3, false, dllLoad},
         {"DllUnload", 1, 1, false, dllUnload},
         {"DllCall", 3, MANY, true, dllCall},
+        {"PrgCallerError", 1, 1, false, callerError},
     };
     return table;
 }

@@ -8,6 +8,7 @@ namespace {
 
 std::ostream* out = nullptr;
 Where current;
+std::vector<Where> callers; // where each routine running was called from, innermost last
 
 } // namespace
 
@@ -25,6 +26,21 @@ const Where& place() {
 
 void setPlace(const Where& at) {
     current = at;
+}
+
+void enterCall(const Where& from) {
+    callers.push_back(from);
+}
+
+void leaveCall() {
+    callers.pop_back();
+}
+
+const Where& callerOutside(const std::string& file) {
+    for (auto c = callers.rbegin(); c != callers.rend(); ++c)
+        if (c->file != file)
+            return *c;
+    return current;
 }
 
 void argumentError(size_t i, const char* fn, const std::string& wanted) {

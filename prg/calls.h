@@ -31,6 +31,14 @@ std::ostream& output();
 const Where& place();
 void setPlace(const Where& at);
 
+// The places routines and blocks were called from, as they are entered and
+// left; and the innermost call made from another file than the given one,
+// for an error a library raises at its caller's line (the place itself when
+// there is none).
+void enterCall(const Where& from);
+void leaveCall();
+const Where& callerOutside(const std::string& file);
+
 // Puts the place back when it ends, as a call that returns does.
 class PlaceKept {
   public:

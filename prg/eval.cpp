@@ -396,10 +396,14 @@ class Depth {
             --run->depth;
             fail(at, "calls nested too deeply (more than " + std::to_string(MAX_DEPTH) + ")");
         }
+        enterCall(at);
     }
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
-    ~Depth() { --run->depth; }
+    ~Depth() {
+        leaveCall();
+        --run->depth;
+    }
 };
 
 Val callFunction(const void* target, XppParamList list) {

@@ -62,7 +62,8 @@ expect "the files in the release and debug zips" "$( { printf '%s\n' \
     .debug/SHA256SUMS .debug/csx.dll.debug .debug/csx.map \
     CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll runtime-check.prg \
     docs/README.md docs/callbacks.md docs/cookbook.md docs/installing.md \
-    docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md
+    docs/layer.md docs/reference.md docs/structures.md docs/threads.md docs/troubleshooting.md \
+    scripts/declare.py scripts/declare.sh
     echo "$cited"; } | LC_ALL=C sort)" \
     "$(files "$package")"
 # The source zip: what git tracks (and the tree holds), or without git all
@@ -76,7 +77,7 @@ fi
 expect "the folders of the source zip" "csx-$version-src" "$(ls "$scratch/source")"
 # What the package README's tables name: each file, or each folder ending in /.
 expect "the files and folders the package README lists" \
-    "$( (files "$package" | sed 's#^\(docs/\|cookbook/\|layer/\).*#\1#'; echo) | LC_ALL=C sort -u |
+    "$( (files "$package" | sed 's#^\(docs/\|cookbook/\|layer/\|scripts/\).*#\1#'; echo) | LC_ALL=C sort -u |
         sed '/^$/d')" \
     "$(sed -n "s/^| \`\([^\`]*\)\` |.*/\1/p" "$package/README.md" | LC_ALL=C sort)"
 

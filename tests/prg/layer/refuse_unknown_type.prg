@@ -1,0 +1,6 @@
+#include "csxlayer.ch"
+PROCEDURE Main()
+   LOCAL aDecl
+   aDecl := CsxDeclare( "BAD", { { "n", "LONG" } } )  // error: BAD field n: unknown type LONG
+RETURN
+#include "csxlayer.prg"
