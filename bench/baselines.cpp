@@ -3,9 +3,10 @@
 // the same arguments and in the same order, and the same result handed back,
 // but none of the library's decisions: each knows the shape of its arguments
 // in advance. The benchmark checks that each makes exactly the calls of its
-// operation. Each is a template on P, which only places a second copy of the
-// same code elsewhere: the placement control.
+// operation. Each is a template on P, which only places the same code
+// elsewhere (BENCH_PLACE): the placement effect.
 #include <cstring>
+#include <utility>
 
 #include "bench/bench.h"
 
@@ -85,7 +86,9 @@ double numberIn(ContainerHandle h) {
     return value;
 }
 
-template <int P> __attribute__((noinline, no_icf)) void __cdecl accessBaseline(XppParamList list) {
+template <size_t P>
+__attribute__((noinline, no_icf)) void __cdecl accessBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     int isRef = 0;
     ContainerHandle descriptor = __conParam(list, 1, &isRef);
     __partype(list, 1);
@@ -96,8 +99,9 @@ template <int P> __attribute__((noinline, no_icf)) void __cdecl accessBaseline(X
 }
 
 // STRINGOF(nAddress, nLength).
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) void __cdecl stringofBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     __partype(list, 1);
     unsigned long address = toRaw(__parnd(list, 1));
     __partype(list, 2);
@@ -107,13 +111,16 @@ __attribute__((noinline, no_icf)) void __cdecl stringofBaseline(XppParamList lis
     __conRelease(text);
 }
 
-template <int P> __attribute__((noinline, no_icf)) void __cdecl byteofBaseline(XppParamList list) {
+template <size_t P>
+__attribute__((noinline, no_icf)) void __cdecl byteofBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     __partype(list, 1);
     __retnl(list, static_cast<long>(toRaw(__parnd(list, 1)) & 0xFFul));
 }
 
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) void __cdecl expointerBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     ContainerHandle buffer = __conParam(list, 1, nullptr);
     ContainerHandle position = __conParam(list, 2, nullptr);
     ContainerHandle pointer = pointerIn(buffer, position);
@@ -123,8 +130,9 @@ __attribute__((noinline, no_icf)) void __cdecl expointerBaseline(XppParamList li
     __conRelease(pointer);
 }
 
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) void __cdecl dereferenceBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     __partype(list, 1);
     ContainerHandle value = wordAt(toRaw(__parnd(list, 1)));
     __conReturn(list, value);
@@ -132,8 +140,9 @@ __attribute__((noinline, no_icf)) void __cdecl dereferenceBaseline(XppParamList 
 }
 
 // CSEVALPTRARRAY(cBuffer, nPosition, bBlock) over an array of nonzero elements.
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) void __cdecl evalPtrArrayBaseline(XppParamList list) {
+    BENCH_PLACE(P);
     ContainerHandle buffer = __conParam(list, 1, nullptr);
     ContainerHandle position = __conParam(list, 2, nullptr);
     ContainerHandle block = __conParam(list, 3, nullptr);
@@ -158,8 +167,9 @@ __attribute__((noinline, no_icf)) void __cdecl evalPtrArrayBaseline(XppParamList
     __retnl(list, count);
 }
 
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) unsigned long __stdcall ulong1Direct(unsigned long a) {
+    BENCH_PLACE(P);
     double place = 0;
     ContainerHandle result = __conNew(0);
     ContainerHandle h1 = __conPutND(0, static_cast<double>(a));
@@ -170,10 +180,11 @@ __attribute__((noinline, no_icf)) unsigned long __stdcall ulong1Direct(unsigned 
     return toRaw(place);
 }
 
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) unsigned long __stdcall ulong10Direct(
     unsigned long a, unsigned long b, unsigned long c, unsigned long d, unsigned long e,
     unsigned long f, unsigned long g, unsigned long h, unsigned long i, unsigned long j) {
+    BENCH_PLACE(P);
     double place = 0;
     ContainerHandle result = __conNew(0);
     const ContainerHandle args[10] = {
@@ -189,8 +200,9 @@ __attribute__((noinline, no_icf)) unsigned long __stdcall ulong10Direct(
     return toRaw(place);
 }
 
-template <int P>
+template <size_t P>
 __attribute__((noinline, no_icf)) short __stdcall short3Direct(short a, short b, const char* text) {
+    BENCH_PLACE(P);
     long place = 0;
     ContainerHandle result = __conNew(0);
     ContainerHandle h1 = __conPutNL(0, a);
@@ -207,34 +219,34 @@ __attribute__((noinline, no_icf)) short __stdcall short3Direct(short a, short b,
 
 } // namespace
 
-Baseline accessBaselines() {
-    return {accessBaseline<0>, accessBaseline<1>};
+namespace {
+
+template <size_t... P> Directs directsOf(std::index_sequence<P...>) {
+    return {{ulong1Direct<P>...}, {ulong10Direct<P>...}, {short3Direct<P>...}};
 }
 
-Baseline stringofBaselines() {
-    return {stringofBaseline<0>, stringofBaseline<1>};
-}
+} // namespace
 
-Baseline byteofBaselines() {
-    return {byteofBaseline<0>, byteofBaseline<1>};
-}
+// Each baseline at every placement.
+#define BENCH_BASELINES(NAME, FUNCTION)                                                            \
+    namespace {                                                                                    \
+    template <size_t... P> Baseline NAME##Of(std::index_sequence<P...>) {                          \
+        return {{FUNCTION<P>...}};                                                                 \
+    }                                                                                              \
+    }                                                                                              \
+    Baseline NAME() {                                                                              \
+        return NAME##Of(std::make_index_sequence<PLACEMENTS>());                                   \
+    }
 
-Baseline expointerBaselines() {
-    return {expointerBaseline<0>, expointerBaseline<1>};
-}
-
-Baseline dereferenceBaselines() {
-    return {dereferenceBaseline<0>, dereferenceBaseline<1>};
-}
-
-Baseline evalPtrArrayBaselines() {
-    return {evalPtrArrayBaseline<0>, evalPtrArrayBaseline<1>};
-}
+BENCH_BASELINES(accessBaselines, accessBaseline)
+BENCH_BASELINES(stringofBaselines, stringofBaseline)
+BENCH_BASELINES(byteofBaselines, byteofBaseline)
+BENCH_BASELINES(expointerBaselines, expointerBaseline)
+BENCH_BASELINES(dereferenceBaselines, dereferenceBaseline)
+BENCH_BASELINES(evalPtrArrayBaselines, evalPtrArrayBaseline)
 
 Directs directs() {
-    return {{ulong1Direct<0>, ulong1Direct<1>},
-            {ulong10Direct<0>, ulong10Direct<1>},
-            {short3Direct<0>, short3Direct<1>}};
+    return directsOf(std::make_index_sequence<PLACEMENTS>());
 }
 
 // The empty asm statements keep the compiler from folding the calls away.

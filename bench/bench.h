@@ -1,15 +1,28 @@
 // What the benchmark's parts share about the code they time: the member
 // kinds, the lean algorithms of CSSTRUCT and CSEXTRACT with their checks, and
-// the baselines that make the same runtime calls as an operation, each with a
-// second copy of its code placed elsewhere (the placement control).
+// the baselines that make the same runtime calls as an operation, each placed
+// at PLACEMENTS places (the placement effect).
 #ifndef CSX_BENCH_BENCH_H
 #define CSX_BENCH_BENCH_H
 
 #include <vector>
 
+#include "bench/rounds.h"
 #include "standin/xpphost.h"
 
 namespace bench {
+
+// Placement p of a baseline: the same code with its body moved p * 520 bytes
+// by a jump over padding, the first statement of every placed function (the
+// jump written out as its 5 bytes, the same in all). The placements take every 8-byte offset
+// within a 64-byte line and spread over a 4 KiB page.
+constexpr unsigned paddingOf(size_t p) {
+    return static_cast<unsigned>(p) * 520u;
+}
+#define BENCH_PLACE(P)                                                                             \
+    __asm__ volatile(".byte 0xe9\n\t.long %c0\n\t.if %c0\n\t.skip %c0, 0xcc\n\t.endif"             \
+                     :                                                                             \
+                     : "i"(::bench::paddingOf(P)))
 
 // The member kinds CSSTRUCT and CSEXTRACT handle.
 enum Kind { NUMERIC, LOGICAL, CHARACTER, NUMERIC_REF, LOGICAL_REF, CHARACTER_REF, KINDS };
@@ -39,20 +52,19 @@ extern const char* const STRUCT_CHECK_NAMES[STRUCT_CHECKS];
 extern const char* const EXTRACT_CHECK_NAMES[EXTRACT_CHECKS];
 
 // One operation's lean algorithm for one member kind: with no check, with
-// each check alone (in the order of the names), with all of them (csx's
-// calls), and a copy of that last one placed elsewhere.
+// each check alone (in the order of the names), and with all of them (csx's
+// calls) at each placement; the first placement is the one traced.
 struct Variants {
     XhOperation lean;
     std::vector<XhOperation> withCheck;
-    XhOperation checked;
-    XhOperation control;
+    XhOperation checked[PLACEMENTS];
 };
 Variants structVariants(Kind kind);
 Variants extractVariants(Kind kind);
 
-// A baseline and its placed copy.
+// A baseline at each placement.
 struct Baseline {
-    XhOperation baseline, control;
+    XhOperation placed[PLACEMENTS];
 };
 Baseline accessBaselines();
 Baseline stringofBaselines();
@@ -77,11 +89,11 @@ typedef Ulong10Function* Ulong10;
 typedef Short3Function* Short3;
 
 // A trampoline's runtime calls made directly, with the host function's name
-// given as a constant, and the placed copy of each.
+// given as a constant, each at every placement.
 struct Directs {
-    Ulong1 ulong1[2];
-    Ulong10 ulong10[2];
-    Short3 short3[2];
+    Ulong1 ulong1[PLACEMENTS];
+    Ulong10 ulong10[PLACEMENTS];
+    Short3 short3[PLACEMENTS];
 };
 Directs directs();
 

@@ -151,10 +151,11 @@ void appendTo(ContainerHandle image, const Member& m) {
 
 // CSSTRUCT(aDescriptor, xValue) for a member of kind K on a descriptor made by
 // CSINIT (every holder 0 already): one container s for every element read and
-// written. P only places a copy of the same code elsewhere.
-template <Kind K, unsigned C, int P> struct Struct {
+// written. P only places the same code elsewhere (BENCH_PLACE).
+template <Kind K, unsigned C, size_t P> struct Struct {
     static constexpr int CHECKS = STRUCT_CHECKS;
     __attribute__((noinline, no_icf)) static void __cdecl op(XppParamList list) {
+        BENCH_PLACE(P);
         constexpr bool masked = (C & STRUCT_MASKED) != 0;
         int isRef = 0;
         ContainerHandle descriptor = __conParam(list, 1, &isRef);
@@ -232,9 +233,10 @@ void takeValue(const char* at, long length, unsigned long holder, ContainerHandl
 // one container s for every element read and for a string handed back. Only a
 // character member by value needs its row's length; for the others reading it
 // is the bounds check.
-template <Kind K, unsigned C, int P> struct Extract {
+template <Kind K, unsigned C, size_t P> struct Extract {
     static constexpr int CHECKS = EXTRACT_CHECKS;
     __attribute__((noinline, no_icf)) static void __cdecl op(XppParamList list) {
+        BENCH_PLACE(P);
         constexpr bool full = (C & EXTRACT_FULL) != 0;
         constexpr bool whole = (C & EXTRACT_WHOLE) != 0;
         constexpr bool masked = (C & EXTRACT_MASKED) != 0;
@@ -322,17 +324,18 @@ template <Kind K, unsigned C, int P> struct Extract {
     }
 };
 
-template <template <Kind, unsigned, int> class F, Kind K, size_t... Check>
-Variants variantsOf(std::index_sequence<Check...>) {
+template <template <Kind, unsigned, size_t> class F, Kind K, size_t... Check, size_t... Place>
+Variants variantsOf(std::index_sequence<Check...>, std::index_sequence<Place...>) {
     constexpr unsigned all = (1u << sizeof...(Check)) - 1;
-    return {F<K, 0, 0>::op, {F<K, 1u << Check, 0>::op...}, F<K, all, 0>::op, F<K, all, 1>::op};
+    return {F<K, 0, 0>::op, {F<K, 1u << Check, 0>::op...}, {F<K, all, Place>::op...}};
 }
 
-template <template <Kind, unsigned, int> class F, Kind K> Variants variantsOf() {
-    return variantsOf<F, K>(std::make_index_sequence<F<K, 0, 0>::CHECKS>());
+template <template <Kind, unsigned, size_t> class F, Kind K> Variants variantsOf() {
+    return variantsOf<F, K>(std::make_index_sequence<F<K, 0, 0>::CHECKS>(),
+                            std::make_index_sequence<PLACEMENTS>());
 }
 
-template <template <Kind, unsigned, int> class F> Variants variants(Kind kind) {
+template <template <Kind, unsigned, size_t> class F> Variants variants(Kind kind) {
     switch (kind) {
     case NUMERIC:
         return variantsOf<F, NUMERIC>();

@@ -1,10 +1,10 @@
 // csx_bench: each csx operation timed against a baseline that makes the same
 // runtime calls with none of the library's logic, CSSTRUCT and CSEXTRACT also
 // against their lean algorithm and the price of each check, every comparison
-// with a placement control; how building and extracting scale with the member
-// count; and the process's private memory over a million build/extract cycles
-// and a million callbacks. Figures go to stdout as tables and to a JSON file;
-// nothing here is asserted. Run it with scripts/bench.sh.
+// against the spread of its baseline's placements; how building and extracting scale with the
+// member count; and the process's private memory over a million build/extract cycles and a million
+// callbacks. Figures go to stdout as tables and to a JSON file; nothing here is asserted. Run it
+// with scripts/bench.sh.
 #include <cstdio>
 #include <cstring>
 
@@ -20,17 +20,13 @@ long scaled(long full, long quick) {
     return options.quick ? quick : full;
 }
 
-Timed timedOf(const Rounds& times, size_t figure, size_t csxAt, size_t baselineAt, size_t controlAt,
-              long leanAt) {
+Timed timedOf(const Rounds& times, size_t figure, long leanAt) {
     Timed t;
-    t.csx = medianOf(times, csxAt, figure);
-    t.baseline = medianOf(times, baselineAt, figure);
-    t.ratio = pairedRatio(times, csxAt, baselineAt, figure);
-    t.control = pairedRatio(times, controlAt, baselineAt, figure);
+    static_cast<Placed&>(t) = placedOf(times, figure, AT_CSX, AT_PLACED);
     if (leanAt >= 0) {
         size_t lean = static_cast<size_t>(leanAt);
         t.lean = medianOf(times, lean, figure);
-        t.ratioLean = pairedRatio(times, csxAt, lean, figure);
+        t.ratioLean = pairedRatio(times, AT_CSX, lean, figure);
     }
     return t;
 }
@@ -63,6 +59,7 @@ bool parse(int argc, char** argv) {
 }
 
 void part(const char* name) {
+    noteLoad(name);
     std::printf("%s ...\n", name);
     std::fflush(stdout);
 }
@@ -94,6 +91,7 @@ int main(int argc, char** argv) {
     measureScaling();
     part("memory");
     measureMemory();
+    noteLoad("end");
     printTables();
     writeJson();
     XhCounts c = xh::counts();

@@ -1,6 +1,5 @@
 // The operations other than CSSTRUCT and CSEXTRACT, each called many times on
-// one prepared parameter list against its baseline, with the baseline's
-// placed copy as the control.
+// one prepared parameter list against its baseline at every placement.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +12,6 @@ namespace bench {
 
 namespace {
 
-enum { CSX, BASELINE, CONTROL };
-
 // One operation and its baseline called count times a round on the same
 // list, in blocks of at most 100 calls.
 void measureCall(const std::string& name, const List& l, XhOperation op, const Baseline& base,
@@ -22,7 +19,7 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
     Figure f;
     f.name = name;
     Seen seenOp{xh::tracedCalls([&] { l.run(op); }), l.result(), {}};
-    Seen seenBase{xh::tracedCalls([&] { l.run(base.baseline); }), l.result(), {}};
+    Seen seenBase{xh::tracedCalls([&] { l.run(base.placed[0]); }), l.result(), {}};
     f.calls = static_cast<double>(countCalls(seenOp.calls));
     f.baselineCalls = static_cast<double>(countCalls(seenBase.calls));
     f.sameCalls = seenOp.calls == seenBase.calls;
@@ -36,9 +33,11 @@ void measureCall(const std::string& name, const List& l, XhOperation op, const B
             return std::vector<double>{perCall(block, [&](long) { l.run(which); })};
         };
     };
-    Rounds times = interleave({sampler(op), sampler(base.baseline), sampler(base.control)}, samples,
-                              count / block);
-    f.time = timedOf(times, 0, CSX, BASELINE, CONTROL);
+    std::vector<Sampler> samplers = {sampler(op)};
+    for (XhOperation placed : base.placed)
+        samplers.push_back(sampler(placed));
+    Rounds times = interleave(samplers, samples, count / block);
+    f.time = timedOf(times, 0);
     f.samples = samples;
     results.operations.push_back(f);
 }
@@ -56,7 +55,7 @@ void __cdecl emptyBlock(XppParamList, void*) {}
 } // namespace
 
 void measureOperations() {
-    long count = scaled(10000, 2000), samples = scaled(31, 5);
+    long count = scaled(5000, 2000), samples = scaled(31, 5);
     {
         ContainerHandle descriptor = fullDescriptor(16);
         List l;

@@ -23,8 +23,21 @@ std::string spreadText(const Spread& r, double scale = 1) {
     return text;
 }
 
-const char* resolvedText(const Timed& t) {
-    return t.resolved() ? "" : " not resolved";
+// A row's verdict in words, its bounds as percentages of the baseline.
+std::string verdictText(const Placed& p) {
+    char text[96];
+    const Verdict& v = p.verdict;
+    const char* what = v.measured() ? "costs"
+                       : v.high < 0 ? "no cost measurable, faster"
+                                    : "no cost measurable";
+    std::snprintf(text, sizeof text, "%s (%+.1f%% to %+.1f%%)", what, 100 * v.low, 100 * v.high);
+    return text;
+}
+
+std::string bandText(const Placed& p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f-%.3f", p.bandLow, p.bandHigh);
+    return text;
 }
 
 // What one more member row summed costs CSEXTRACT: the k-th of n extractions
@@ -37,22 +50,23 @@ double perRow(const Scale& s) {
 }
 
 void printOperations() {
-    std::printf("\nOperations: median ns per call; ratios are medians of csx over each, round "
-                "by round, with their 10th-90th percentiles. baseline: the same runtime calls "
-                "made directly (CSSTRUCT, CSEXTRACT: the lean algorithm with csx's checks); "
-                "control: the baseline's placed copy over the baseline.\n");
-    std::printf("%-34s %9s %9s %22s %22s %9s %22s %6s %6s %6s %5s %6s\n", "operation", "csx",
-                "baseline", "ratio", "control", "lean", "ratio to lean", "calls", "base", "lean",
-                "same", "result");
+    std::printf(
+        "\nOperations: median ns per call; csx's ratio is the median of csx over the typical "
+        "placement of its baseline, round by round, with its 10th-90th percentiles; band: "
+        "the least and greatest placement over the typical one. baseline: the same runtime "
+        "calls made directly (CSSTRUCT, CSEXTRACT: the lean algorithm with csx's checks).\n");
+    std::printf("%-30s %9s %9s %22s %12s %9s %22s %6s %6s %6s %5s %6s  %s\n", "operation", "csx",
+                "baseline", "ratio", "band", "lean", "ratio to lean", "calls", "base", "lean",
+                "same", "result", "verdict");
     for (const Figure& f : results.operations) {
         const Timed& t = f.time;
-        std::printf("%-34s %9.0f %9.0f %22s %22s %9s %22s %6.2f %6.2f %6s %5s %6s%s\n",
-                    f.name.c_str(), ns(t.csx), ns(t.baseline), spreadText(t.ratio).c_str(),
-                    spreadText(t.control).c_str(),
-                    f.hasLean ? std::to_string(static_cast<long>(ns(t.lean) + 0.5)).c_str() : "-",
-                    f.hasLean ? spreadText(t.ratioLean).c_str() : "-", f.calls, f.baselineCalls,
-                    f.hasLean ? std::to_string(f.leanCalls).substr(0, 5).c_str() : "-",
-                    f.sameCalls ? "yes" : "NO", f.sameResult ? "same" : "DIFF", resolvedText(t));
+        std::printf(
+            "%-30s %9.0f %9.0f %22s %12s %9s %22s %6.2f %6.2f %6s %5s %6s  %s\n", f.name.c_str(),
+            ns(t.csx), ns(t.baseline), spreadText(t.ratio).c_str(), bandText(t).c_str(),
+            f.hasLean ? std::to_string(static_cast<long>(ns(t.lean) + 0.5)).c_str() : "-",
+            f.hasLean ? spreadText(t.ratioLean).c_str() : "-", f.calls, f.baselineCalls,
+            f.hasLean ? std::to_string(f.leanCalls).substr(0, 5).c_str() : "-",
+            f.sameCalls ? "yes" : "NO", f.sameResult ? "same" : "DIFF", verdictText(t).c_str());
         for (const Price& p : f.checks)
             std::printf("    check: %-58s %5.2f calls, %s ns\n", p.name.c_str(), p.calls,
                         spreadText(p.seconds, 1e9).c_str());
@@ -61,29 +75,41 @@ void printOperations() {
 
 void printTrampolines() {
     std::printf("\nTrampolines: median ns per round trip; ratios as above\n");
-    std::printf("%-16s %8s %8s %22s %22s %9s %22s %8s %5s\n", "trampoline", "csx", "direct",
-                "ratio", "control", "__conCall", "ratio", "plain C", "calls");
+    std::printf("%-16s %8s %8s %22s %12s %9s %22s %8s %5s  %s\n", "trampoline", "csx", "direct",
+                "ratio", "band", "__conCall", "ratio", "plain C", "calls", "verdict");
     for (const Trampoline& t : results.trampolines)
-        std::printf("%-16s %8.0f %8.0f %22s %22s %9.0f %22s %8.1f %5.0f%s%s\n", t.name.c_str(),
-                    ns(t.trampoline), ns(t.direct), spreadText(t.ratioDirect).c_str(),
-                    spreadText(t.control).c_str(), ns(t.bare), spreadText(t.ratioBare).c_str(),
-                    ns(t.plain), t.calls, t.sameCalls && t.sameResult ? "" : " (calls differ)",
-                    resolved(t.control) ? "" : " not resolved");
+        std::printf("%-16s %8.0f %8.0f %22s %12s %9.0f %22s %8.1f %5.0f  %s%s\n", t.name.c_str(),
+                    ns(t.time.csx), ns(t.time.baseline), spreadText(t.time.ratio).c_str(),
+                    bandText(t.time).c_str(), ns(t.bare), spreadText(t.ratioBare).c_str(),
+                    ns(t.plain), t.calls, verdictText(t.time).c_str(),
+                    t.sameCalls && t.sameResult ? "" : " (calls differ)");
 }
 
 void printScaling() {
     std::printf("\nScaling: numeric members by value, median ns per member; ratios of csx over "
-                "the baseline (lean with checks) and over the lean algorithm, and the control\n");
-    std::printf("%7s %4s %8s %22s %22s %22s %10s %22s %22s %22s %8s\n", "members", "runs",
-                "CSSTRUCT", "to baseline", "to lean", "control", "CSEXTRACT", "to baseline",
-                "to lean", "control", "per row");
-    for (const Scale& s : results.scaling)
-        std::printf("%7ld %4ld %8.0f %22s %22s %22s %10.0f %22s %22s %22s %8.1f\n", s.members,
+                "the baseline (lean with checks, its band) and over the lean algorithm\n");
+    std::printf("%7s %4s %8s %22s %12s %22s %10s %22s %12s %22s %8s\n", "members", "runs",
+                "CSSTRUCT", "to baseline", "band", "to lean", "CSEXTRACT", "to baseline", "band",
+                "to lean", "per row");
+    for (const Scale& s : results.scaling) {
+        std::printf("%7ld %4ld %8.0f %22s %12s %22s %10.0f %22s %12s %22s %8.1f\n", s.members,
                     s.samples, ns(s.build.csx), spreadText(s.build.ratio).c_str(),
-                    spreadText(s.build.ratioLean).c_str(), spreadText(s.build.control).c_str(),
+                    bandText(s.build).c_str(), spreadText(s.build.ratioLean).c_str(),
                     ns(s.extract.csx), spreadText(s.extract.ratio).c_str(),
-                    spreadText(s.extract.ratioLean).c_str(), spreadText(s.extract.control).c_str(),
+                    bandText(s.extract).c_str(), spreadText(s.extract.ratioLean).c_str(),
                     ns(perRow(s)));
+        std::printf("%12s CSSTRUCT %s; CSEXTRACT %s\n", "", verdictText(s.build).c_str(),
+                    verdictText(s.extract).c_str());
+    }
+}
+
+void printLoads() {
+    std::printf("\nLoad averages (1, 5, 15 minutes; running/all tasks) on %lu processors:\n",
+                processors());
+    for (const Load& l : results.loads)
+        if (l.known)
+            std::printf("  %-12s %.2f %.2f %.2f %s\n", l.when.c_str(), l.one, l.five, l.fifteen,
+                        l.running.c_str());
 }
 
 void printMemory() {
@@ -122,12 +148,28 @@ Json spreadJson(const Spread& r, double scale = 1, int decimals = 4) {
             {"high", rounded(r.high * scale, decimals)}};
 }
 
+// csx against the placements of its baseline, and the verdict: csx's own
+// cost as shares of the baseline (low, high) and in ns.
+Json placedJson(const Placed& p) {
+    Json placements = Json::array();
+    for (double placement : p.placements)
+        placements.push_back(rounded(placement, 4));
+    const Verdict& v = p.verdict;
+    return {{"csx", nsJson(p.csx)},
+            {"baseline", nsJson(p.baseline)},
+            {"ratio", spreadJson(p.ratio)},
+            {"placements", placements},
+            {"band", {{"low", rounded(p.bandLow, 4)}, {"high", rounded(p.bandHigh, 4)}}},
+            {"verdict",
+             {{"cost_measured", v.measured()},
+              {"low", rounded(v.low, 4)},
+              {"high", rounded(v.high, 4)},
+              {"low_ns", nsJson(v.low * p.baseline)},
+              {"high_ns", nsJson(v.high * p.baseline)}}}};
+}
+
 Json timedJson(const Timed& t, bool withLean) {
-    Json o = {{"csx", nsJson(t.csx)},
-              {"baseline", nsJson(t.baseline)},
-              {"ratio", spreadJson(t.ratio)},
-              {"control", spreadJson(t.control)},
-              {"resolved", t.resolved()}};
+    Json o = placedJson(t);
     if (withLean) {
         o["lean"] = nsJson(t.lean);
         o["ratio_lean"] = spreadJson(t.ratioLean);
@@ -166,20 +208,17 @@ Json operationJson(const Figure& f) {
 }
 
 Json trampolineJson(const Trampoline& t) {
-    return Json{{"name", t.name},
-                {"csx", nsJson(t.trampoline)},
-                {"direct", nsJson(t.direct)},
-                {"bare_concall", nsJson(t.bare)},
-                {"plain_c", nsJson(t.plain)},
-                {"ratio_direct", spreadJson(t.ratioDirect)},
-                {"control", spreadJson(t.control)},
-                {"resolved", resolved(t.control)},
-                {"ratio_bare_concall", spreadJson(t.ratioBare)},
-                {"ratio_plain_c", spreadJson(t.ratioPlain)},
-                {"samples", t.samples},
-                {"calls", t.calls},
-                {"same_calls", t.sameCalls},
-                {"same_result", t.sameResult}};
+    Json o = {{"name", t.name}};
+    o.update(placedJson(t.time));
+    o.update(Json{{"bare_concall", nsJson(t.bare)},
+                  {"plain_c", nsJson(t.plain)},
+                  {"ratio_bare_concall", spreadJson(t.ratioBare)},
+                  {"ratio_plain_c", spreadJson(t.ratioPlain)},
+                  {"samples", t.samples},
+                  {"calls", t.calls},
+                  {"same_calls", t.sameCalls},
+                  {"same_result", t.sameResult}});
+    return o;
 }
 
 Json scaleJson(const Scale& s) {
@@ -208,6 +247,20 @@ Json memoryJson(const Memory& m) {
                 {"blocks_after", m.countsAfter.memoryBlocks}};
 }
 
+Json machineJson() {
+    Json loads = Json::array();
+    for (const Load& l : results.loads) {
+        Json o = {{"when", l.when}};
+        if (l.known)
+            o.update(Json{{"one_minute", l.one},
+                          {"five_minutes", l.five},
+                          {"fifteen_minutes", l.fifteen},
+                          {"running_of_all_tasks", l.running}});
+        loads.push_back(o);
+    }
+    return Json{{"processors", processors()}, {"load_averages", loads}};
+}
+
 } // namespace
 
 void printTables() {
@@ -215,6 +268,7 @@ void printTables() {
     printTrampolines();
     printScaling();
     printMemory();
+    printLoads();
 }
 
 void writeJson() {
@@ -229,8 +283,14 @@ void writeJson() {
     out["unit"] = "ns per call";
     out["ratios"] = "median of paired ratios over interleaved rounds; low and high: their 10th and "
                     "90th percentiles";
-    out["control"] = "the baseline's copy placed apart over the baseline, in the same rounds";
-    out["resolved_when"] = {{"control_low", CONTROL_LOW}, {"control_high", CONTROL_HIGH}};
+    out["baseline"] =
+        "the typical placement: in each round the median of the baseline's placements";
+    out["placements"] = PLACEMENTS;
+    out["placements_are"] = "each placement over the typical one, median over the rounds; the band "
+                            "runs from the least to the greatest";
+    out["verdict_is"] = "csx's cost as a share of the baseline: low = ratio low / band high - 1, "
+                        "high = ratio high / band low - 1; measured when low > 0";
+    out["machine"] = machineJson();
     out["warm_up_rounds"] = WARM_UP_ROUNDS;
     out["clock_read_ns"] = rounded(ns(clockCost()), 1);
     out["operations"] = rows(results.operations, operationJson);

@@ -27,17 +27,18 @@ extern Options options;
 // full, or quick in a quick run.
 long scaled(long full, long quick);
 
-// csx timed against its baseline (the same runtime calls made directly) and,
-// for CSSTRUCT and CSEXTRACT, the lean algorithm; the control is the
-// baseline's placed copy against the baseline, in the same rounds.
-struct Timed {
-    double csx = 0, baseline = 0, lean = 0; // median seconds per call
-    Spread ratio, ratioLean, control;
-    bool resolved() const { return bench::resolved(control); }
+// csx timed against the placements of its baseline (the same runtime calls
+// made directly; for CSSTRUCT and CSEXTRACT the lean algorithm with csx's
+// checks) and, for those two, against the lean algorithm alone.
+struct Timed : Placed {
+    double lean = 0; // median seconds per call
+    Spread ratioLean;
 };
-// Variants csx, baseline, control (and lean when given) at those places in times.
-Timed timedOf(const Rounds& times, size_t figure, size_t csxAt, size_t baselineAt, size_t controlAt,
-              long leanAt = -1);
+// Where the samplers of a comparison stand: csx first, then the placements of
+// its baseline, then whatever else the comparison times.
+enum : size_t { AT_CSX = 0, AT_PLACED = 1, AT_REST = 1 + PLACEMENTS };
+// csx at AT_CSX against the placements from AT_PLACED (and lean when given).
+Timed timedOf(const Rounds& times, size_t figure, long leanAt = -1);
 
 // What one check costs: its runtime calls per call and its time, the lean
 // algorithm with the check against the lean algorithm alone.
@@ -59,10 +60,13 @@ struct Figure {
     bool sameCalls = false, sameResult = false;
 };
 
+// A trampoline against its runtime calls made directly (the baseline, at each
+// placement), one bare __conCall and a plain C call.
 struct Trampoline {
     std::string name;
-    double trampoline = 0, direct = 0, bare = 0, plain = 0; // median seconds per call
-    Spread ratioDirect, ratioBare, ratioPlain, control;     // control: direct's copy over direct
+    Placed time;
+    double bare = 0, plain = 0; // median seconds per call
+    Spread ratioBare, ratioPlain;
     long samples = 0;
     double calls = 0;
     bool sameCalls = false, sameResult = false;
@@ -85,13 +89,28 @@ struct Memory {
     XhCounts countsBefore{}, countsAfter{};
 };
 
+// The host's load averages (1, 5 and 15 minutes) and its running/all tasks,
+// as /proc/loadavg gives them; known false where it cannot be read.
+struct Load {
+    std::string when;
+    bool known = false;
+    double one = 0, five = 0, fifteen = 0;
+    std::string running;
+};
+
 struct Results {
+    std::vector<Load> loads;
     std::vector<Figure> operations;
     std::vector<Trampoline> trampolines;
     std::vector<Scale> scaling;
     std::vector<Memory> memory;
 };
 extern Results results;
+
+// Notes the load averages now, as the start of the part named when.
+void noteLoad(const char* when);
+// The processors the system reports.
+unsigned long processors();
 
 // The parts of a run, in the order main makes them.
 void measureStructures();

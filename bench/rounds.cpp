@@ -116,8 +116,40 @@ Spread pairedDifference(const Rounds& times, size_t a, size_t b, size_t figure) 
     return paired(times, a, b, figure, [](double x, double y) { return x - y; });
 }
 
-bool resolved(const Spread& control) {
-    return control.median >= CONTROL_LOW && control.median <= CONTROL_HIGH;
+std::vector<double> typicalOf(const Rounds& times, size_t figure, size_t first) {
+    std::vector<double> typical;
+    for (size_t r = 0; r < times[first].size(); ++r) {
+        std::vector<double> placed;
+        for (size_t p = first; p < first + PLACEMENTS; ++p)
+            placed.push_back(times[p][r][figure]);
+        typical.push_back(median(placed));
+    }
+    return typical;
+}
+
+Placed placedOf(const Rounds& times, size_t figure, size_t csxAt, size_t first) {
+    Placed placed;
+    std::vector<double> typical = typicalOf(times, figure, first);
+    std::vector<double> ratios;
+    for (size_t r = 0; r < typical.size(); ++r)
+        ratios.push_back(times[csxAt][r][figure] / typical[r]);
+    placed.csx = medianOf(times, csxAt, figure);
+    placed.baseline = median(typical);
+    placed.ratio = spreadOf(ratios);
+    for (size_t p = first; p < first + PLACEMENTS; ++p) {
+        std::vector<double> own;
+        for (size_t r = 0; r < typical.size(); ++r)
+            own.push_back(times[p][r][figure] / typical[r]);
+        placed.placements.push_back(median(own));
+    }
+    auto band = std::minmax_element(placed.placements.begin(), placed.placements.end());
+    placed.bandLow = *band.first;
+    placed.bandHigh = *band.second;
+    // csx's code lies at one more placement: its ratio is its cost times a
+    // placement factor somewhere in the band.
+    placed.verdict = {placed.ratio.low / placed.bandHigh - 1,
+                      placed.ratio.high / placed.bandLow - 1};
+    return placed;
 }
 
 } // namespace bench

@@ -54,10 +54,34 @@ Spread pairedRatio(const Rounds& times, size_t a, size_t b, size_t figure);
 // Sampler a's time less sampler b's, round by round, in seconds.
 Spread pairedDifference(const Rounds& times, size_t a, size_t b, size_t figure);
 
-// A control ratio (identical code placed apart) within these bounds leaves
-// the row's ratios resolved; outside, they say nothing.
-constexpr double CONTROL_LOW = 0.97, CONTROL_HIGH = 1.03;
-bool resolved(const Spread& control);
+// How many placements of a baseline each comparison times: copies of the same
+// code, each moved by its own padding (bench.h), as layout-randomising
+// measurement does. Their spread is what placement alone does to a time.
+constexpr int PLACEMENTS = 8;
+
+// A row's verdict: csx's own cost as a share of its baseline's time, bounded
+// so that no placement of the baseline, and no round of the 10th-90th
+// percentiles, could explain more. No cost measurable when the bounds take in 0.
+struct Verdict {
+    double low = 0, high = 0;
+    bool measured() const { return low > 0; }
+};
+
+// csx against the placements of its baseline, in the same rounds.
+struct Placed {
+    double csx = 0, baseline = 0; // median seconds per call; baseline: the typical placement
+    Spread ratio;                 // csx over the typical placement, round by round
+    // Each placement over the typical one (the median of the placements in
+    // its round), its median over the rounds; the band runs from the least
+    // to the greatest.
+    std::vector<double> placements;
+    double bandLow = 0, bandHigh = 0;
+    Verdict verdict;
+};
+// Sampler csxAt against samplers first .. first + PLACEMENTS - 1.
+Placed placedOf(const Rounds& times, size_t figure, size_t csxAt, size_t first);
+// The typical placement's time in each round, as a sampler's times.
+std::vector<double> typicalOf(const Rounds& times, size_t figure, size_t first);
 
 } // namespace bench
 

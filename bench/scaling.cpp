@@ -56,7 +56,7 @@ void measureStandin(Scale* s) {
     __conRelease(descriptor);
 }
 
-enum { CSX, CHECKED, CONTROL, LEAN };
+const size_t LEAN = AT_REST;
 
 } // namespace
 
@@ -69,17 +69,19 @@ void measureScaling() {
         // Extraction is quadratic in n: fewer calls per sample for big ones,
         // each sample then long enough to hold its ratio steady.
         long calls = n >= 4096 ? n : scaled(4096, 512);
-        scale.samples = n >= 4096 ? scaled(17, 1) : scaled(21, 5);
+        scale.samples = n >= 4096 ? scaled(11, 1) : scaled(21, 5);
         // A block is at least 64 calls of each, whole descriptors.
         long block = std::max(n, 64L);
         auto sampler = [=](XhOperation add, XhOperation take) -> Sampler {
             return [=] { return flowSample(NUMERIC, n, block, add, take); };
         };
-        Rounds times = interleave({sampler(csx.add, csx.extract), sampler(s.checked, e.checked),
-                                   sampler(s.control, e.control), sampler(s.lean, e.lean)},
-                                  scale.samples, std::max(1L, calls / block));
-        scale.build = timedOf(times, 0, CSX, CHECKED, CONTROL, LEAN);
-        scale.extract = timedOf(times, 1, CSX, CHECKED, CONTROL, LEAN);
+        std::vector<Sampler> samplers = {sampler(csx.add, csx.extract)};
+        for (int p = 0; p < PLACEMENTS; ++p)
+            samplers.push_back(sampler(s.checked[p], e.checked[p]));
+        samplers.push_back(sampler(s.lean, e.lean));
+        Rounds times = interleave(samplers, scale.samples, std::max(1L, calls / block));
+        scale.build = timedOf(times, 0, LEAN);
+        scale.extract = timedOf(times, 1, LEAN);
         measureStandin(&scale);
         results.scaling.push_back(scale);
         std::printf("  %ld members measured\n", n);

@@ -1,7 +1,7 @@
 // CSSTRUCT and CSEXTRACT for each member kind, timed against the lean
 // algorithm, the lean algorithm with each of csx's checks, and with all of
-// them (the baseline, which makes csx's calls), with the baseline's placed
-// copy as the control; and the calls each makes.
+// them (the baseline, which makes csx's calls) at every placement; and the
+// calls each makes.
 #include <algorithm>
 #include <cstdio>
 
@@ -70,7 +70,7 @@ Flow flow(Kind kind, long n, XhOperation add, XhOperation take, Seen* built = nu
 const long STRUCT_MEMBERS = 16;
 
 // The variants timed for one kind, in the order of the samplers.
-enum { CSX, CHECKED, CONTROL, LEAN, WITH_CHECK };
+const size_t CSX = AT_CSX, CHECKED = AT_PLACED, LEAN = AT_REST, WITH_CHECK = AT_REST + 1;
 
 struct Pair {
     XhOperation add, take;
@@ -78,8 +78,10 @@ struct Pair {
 
 std::vector<Pair> pairsOf(Kind kind) {
     Variants s = structVariants(kind), e = extractVariants(kind);
-    std::vector<Pair> pairs = {
-        {csx.add, csx.extract}, {s.checked, e.checked}, {s.control, e.control}, {s.lean, e.lean}};
+    std::vector<Pair> pairs = {{csx.add, csx.extract}};
+    for (int p = 0; p < PLACEMENTS; ++p)
+        pairs.push_back({s.checked[p], e.checked[p]});
+    pairs.push_back({s.lean, e.lean});
     // An operation with fewer checks times its lean algorithm in the pairs
     // past its own.
     for (size_t c = 0; c < std::max(s.withCheck.size(), e.withCheck.size()); ++c)
@@ -105,7 +107,7 @@ Figure figureOf(const std::string& name, const Rounds& times, size_t i,
                 int checks) {
     Figure f;
     f.name = name;
-    f.time = timedOf(times, i, CSX, CHECKED, CONTROL, LEAN);
+    f.time = timedOf(times, i, LEAN);
     f.hasLean = true;
     f.samples = static_cast<long>(times[CSX].size());
     f.calls = callsPerMember(seen[CSX][i]);

@@ -17,8 +17,8 @@ enum class Op {
     String,  // text
     Logical, // number 0 or 1
     Nil,
-    Local,   // slot, depth (code block levels up)
-    Static,  // slot
+    Local,   // slot, depth (code block levels up); text: the name
+    Static,  // slot; text: the name
     Index,   // kids: base, index
     Call,    // text: name as written; kids: arguments
     Ref,     // @variable as an argument; kid: the variable

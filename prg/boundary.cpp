@@ -147,7 +147,7 @@ bool calledFromC() {
 }
 
 Val blockOf(const Callee& callee) {
-    return Val(xhPutBlock(0, thunk, kept(callee)));
+    return Val(made(xhPutBlock(0, thunk, kept(callee))));
 }
 
 void checkPending() {

@@ -126,8 +126,9 @@ Val lowerFn(const Args& a) {
     return cased(a, "Lower", ::tolower);
 }
 
+// On the left blanks, TABs, CRs and LFs go; on the right blanks only (Clipper).
 std::string trimmed(const std::string& s, bool front, bool back) {
-    size_t first = front ? s.find_first_not_of(' ') : 0;
+    size_t first = front ? s.find_first_not_of(" \t\r\n") : 0;
     if (first == std::string::npos)
         return std::string();
     size_t last = back ? s.find_last_not_of(' ') : s.size() - 1;
@@ -293,7 +294,7 @@ Val arrayOf(const Args& a, size_t level) {
     long long n = wholeArg(a, level, "Array");
     if (n < 0 || n > 1000000)
         argumentError(level, "Array", "0 to 1000000");
-    Val array(__conNewArray(1, static_cast<unsigned long>(n)));
+    Val array(made(__conNewArray(1, static_cast<unsigned long>(n))));
     for (long long i = 1; level + 1 < a.size() && i <= n; ++i) {
         Val inner = arrayOf(a, level + 1);
         setElement(array.handle(), static_cast<unsigned long>(i), inner.handle());
@@ -507,7 +508,7 @@ Val runStandard(const void* target, XppParamList list) {
         if (ref && !b.refs)
             fail(place(), std::string(b.name) + "() takes no argument by reference (@)");
         if (!ref)
-            owned.emplace_back(h ? h : __conNew(0));
+            owned.emplace_back(h ? h : made(__conNew(0)));
         args.push_back(Arg{ref ? h : owned.back().handle(), ref != 0});
     }
     return b.run(args);

@@ -3,6 +3,7 @@
 #include "prg/containers.h"
 
 #include <cmath>
+#include <new>
 
 #include "standin/xpphost.h"
 
@@ -14,7 +15,7 @@ ContainerHandle scratch = 0;
 
 ContainerHandle scratchArray() {
     if (!scratch)
-        scratch = __conNewArray(1, 1ul);
+        scratch = made(__conNewArray(1, 1ul));
     return scratch;
 }
 
@@ -25,6 +26,16 @@ unsigned long flagsOf(ContainerHandle h) {
 }
 
 } // namespace
+
+ContainerHandle made(ContainerHandle h) {
+    if (!h)
+        throw std::bad_alloc();
+    return h;
+}
+
+Val makeNil() {
+    return Val(made(__conNew(0)));
+}
 
 char typeLetter(ContainerHandle h) {
     switch (flagsOf(h)) {
@@ -75,33 +86,32 @@ long dateOf(ContainerHandle h) {
 
 Val makeNumber(double d, bool real) {
     if (!real && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
-        return Val(__conPutNL(0, static_cast<long>(d)));
-    return Val(__conPutND(0, d));
+        return Val(made(__conPutNL(0, static_cast<long>(d))));
+    return Val(made(__conPutND(0, d)));
 }
 
 Val makeText(const std::string& s) {
-    return Val(__conPutCL(0, s.data(), s.size()));
+    return Val(made(__conPutCL(0, s.data(), s.size())));
 }
 
 Val makeLogical(bool b) {
-    return Val(__conPutL(0, b ? 1 : 0));
+    return Val(made(__conPutL(0, b ? 1 : 0)));
 }
 
 Val makeDate(long yyyymmdd) {
-    return Val(xhPutDate(0, yyyymmdd));
+    return Val(made(xhPutDate(0, yyyymmdd)));
 }
 
 void assign(ContainerHandle dst, ContainerHandle src) {
     ContainerHandle a = scratchArray();
-    __conArrayPut(a, src, 1, 0);
-    __conArrayGet(a, dst, 1, 0);
-    ContainerHandle nil = __conNew(0);
-    __conArrayPut(a, nil, 1, 0);
-    __conRelease(nil);
+    setElement(a, 1, src);
+    made(__conArrayGet(a, dst, 1, 0));
+    Val nil = makeNil();
+    __conArrayPut(a, nil.handle(), 1, 0);
 }
 
 Val copyOf(ContainerHandle h) {
-    Val v;
+    Val v = makeNil();
     assign(v.handle(), h);
     return v;
 }
@@ -113,15 +123,19 @@ unsigned long arrayLength(ContainerHandle array) {
 }
 
 Val element(ContainerHandle array, unsigned long i) {
-    return Val(__conArrayGet(array, 0, i, 0));
+    return Val(made(__conArrayGet(array, 0, i, 0)));
 }
 
+// The interpreter names only arrays and elements that exist: a refusal is
+// the runtime out of memory (copying a long string, growing an array).
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value) {
-    __conArrayPut(array, value, i, 0);
+    if (__conArrayPut(array, value, i, 0) != 0)
+        throw std::bad_alloc();
 }
 
 void resizeArray(ContainerHandle array, unsigned long length) {
-    xhResizeArray(array, length);
+    if (xhResizeArray(array, length) != 0)
+        throw std::bad_alloc();
 }
 
 void releaseScratch() {

@@ -12,6 +12,12 @@ namespace prg {
 
 using Val = xh::Value;
 
+// The handle the runtime gave for a new container; 0 (it ran out of memory)
+// throws std::bad_alloc, which the program reports at its line.
+ContainerHandle made(ContainerHandle h);
+// A new NIL.
+Val makeNil();
+
 // The type letter of ValType(): U C N L D A B.
 char typeLetter(ContainerHandle h);
 bool isNumber(ContainerHandle h);

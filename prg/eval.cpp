@@ -3,6 +3,8 @@
 // functions and blocks are what the runtime calls back.
 #include "prg/eval.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,6 +23,9 @@ namespace {
 
 // Deep enough for any program of the docs, far from the end of the stack.
 const int MAX_DEPTH = 400;
+// What the evaluator leaves of its thread's stack for the C it calls, the
+// runtime and the unwinding of an error.
+const size_t STACK_RESERVE = 1u << 20;
 
 struct Cell {
     ContainerHandle h = 0;
@@ -62,13 +67,30 @@ struct Run {
 
 Run* run = nullptr;
 
+// The lowest address the evaluator's stack may reach on this thread.
+const char* stackFloor = nullptr;
+
+void noteStack() {
+    MEMORY_BASIC_INFORMATION m{};
+    VirtualQuery(&m, &m, sizeof m);
+    stackFloor = static_cast<const char*>(m.AllocationBase) + STACK_RESERVE;
+}
+
+// Calls, blocks and expressions each have a limit, but together they can
+// nest deeper than the stack holds: that ends the program at the line.
+void checkStack(const Where& at) {
+    char here;
+    if (&here < stackFloor)
+        fail(at, "the program nests too deeply for the stack (calls, blocks and expressions)");
+}
+
 // ---- cells and frames
 
 void fill(std::vector<Cell>& cells, size_t n) {
     cells.resize(n);
     for (Cell& c : cells)
         if (!c.h)
-            c.h = __conNew(0);
+            c.h = made(__conNew(0));
 }
 
 // Parameters from the runtime's list: by value a copy, by reference the
@@ -120,7 +142,7 @@ Val number(const Node& n) {
 }
 
 Val arrayLiteral(const Node& n, const FramePtr& frame) {
-    Val a(__conNewArray(1, static_cast<unsigned long>(n.kids.size())));
+    Val a(made(__conNewArray(1, static_cast<unsigned long>(n.kids.size()))));
     for (size_t i = 0; i < n.kids.size(); ++i) {
         Val v = eval(n.kids[i], frame);
         setElement(a.handle(), i + 1, v.handle());
@@ -208,7 +230,7 @@ Val call(const Node& n, const FramePtr& frame) {
             args.push_back(Arg{cellOf(k.kids[0], frame).h, true});
             continue;
         }
-        values.push_back(k.op == Op::Missing ? Val() : eval(k, frame));
+        values.push_back(k.op == Op::Missing ? makeNil() : eval(k, frame));
         args.push_back(Arg{values.back().handle(), false});
     }
     PlaceKept kept;
@@ -217,6 +239,7 @@ Val call(const Node& n, const FramePtr& frame) {
 }
 
 Val eval(const Node& n, const FramePtr& frame) {
+    checkStack(n.at);
     switch (n.op) {
     case Op::Number:
         return number(n);
@@ -350,6 +373,7 @@ Flow print(const Node& n, const FramePtr& frame) {
 }
 
 Flow exec(const Node& n, const FramePtr& frame, Val& result) {
+    checkStack(n.at);
     setPlace(n.at);
     switch (n.op) {
     case Op::Sequence:
@@ -502,6 +526,7 @@ int execute(const Program& program, const std::vector<std::string>& args, std::o
     Run state;
     state.err = &err;
     run = &state;
+    noteStack();
     beginCalls(out);
     int status = 0;
     try {

@@ -4,14 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace prg {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 namespace {
 
@@ -22,9 +17,6 @@ const char* const SYMBOLS[] = {
     "$",   "!",  "(",  ")",  "[",  "]",  "{",  "}",  ",",  "|",  "@",  ":",  "^"};
 
 const char* const DOT_WORDS[] = {".AND.", ".OR.", ".NOT.", ".T.", ".F.", ".IN."};
-
-// Longer statements would nest the tree deeper than the stack can walk.
-const size_t MAX_TOKENS = 10000;
 
 bool nameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -46,9 +38,13 @@ class Lexer {
         at_.line = 1;
         if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0)
             pos_ = 3; // a UTF-8 byte order mark, as editors on Windows write it
-        while (pos_ < text_.size())
-            step();
-        endLine();
+        try {
+            while (pos_ < text_.size())
+                step();
+            endLine();
+        } catch (const std::bad_alloc&) {
+            fail(at_, "out of memory");
+        }
         return std::move(lines_);
     }
 
@@ -59,10 +55,10 @@ class Lexer {
 
     void step() {
         char c = peek();
-        if (c == '\n') {
-            ++pos_;
+        if (c == '\n' || c == '\r') {
+            pos_ += c == '\r' && peek(1) == '\n' ? 2 : 1;
             newline();
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+        } else if (c == ' ' || c == '\t' || c == '\f') {
             ++pos_;
             space_ = true;
         } else if (c == '/' && peek(1) == '/') {
@@ -97,8 +93,11 @@ class Lexer {
         space_ = false;
     }
 
+    // CR LF, LF and CR each end a line.
+    static bool lineEnd(char c) { return c == '\n' || c == '\r'; }
+
     void skipToEnd() {
-        while (pos_ < text_.size() && text_[pos_] != '\n')
+        while (pos_ < text_.size() && !lineEnd(text_[pos_]))
             ++pos_;
     }
 
@@ -106,7 +105,7 @@ class Lexer {
         Where start = at_;
         pos_ += 2;
         while (pos_ < text_.size() && !(peek() == '*' && peek(1) == '/')) {
-            if (text_[pos_] == '\n')
+            if (lineEnd(text_[pos_]) && !(text_[pos_] == '\r' && peek(1) == '\n'))
                 ++at_.line;
             ++pos_;
         }
@@ -119,10 +118,10 @@ class Lexer {
     // ';' continues the statement on the next line; only a comment may follow it.
     void continuation() {
         size_t p = pos_ + 1;
-        while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t' || text_[p] == '\r'))
+        while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t'))
             ++p;
         bool comment = text_.compare(p, 2, "//") == 0 || text_.compare(p, 2, "&&") == 0;
-        if (p < text_.size() && text_[p] != '\n' && !comment)
+        if (p < text_.size() && !lineEnd(text_[p]) && !comment)
             unsupported(at_, "';' between two statements on one line");
         pos_ = p;
         if (comment)
@@ -137,7 +136,8 @@ class Lexer {
         if (current_.tokens.empty())
             current_.at = at_;
         if (current_.tokens.size() >= MAX_TOKENS)
-            fail(current_.at, "statement too long (more than 10000 tokens)");
+            fail(current_.at,
+                 "statement too long (more than " + std::to_string(MAX_TOKENS) + " tokens)");
         current_.tokens.push_back(std::move(t));
     }
 
@@ -223,7 +223,7 @@ class Lexer {
 
     void string(char close) {
         Where start = at_;
-        size_t end = text_.find_first_of(std::string(1, close) + "\n", pos_ + 1);
+        size_t end = text_.find_first_of(std::string(1, close) + "\r\n", pos_ + 1);
         if (end == std::string::npos || text_[end] != close)
             fail(start, "string is not closed on its line");
         Token t;

@@ -25,6 +25,10 @@ struct Line {
     std::vector<Token> tokens;
 };
 
+// Longer statements would nest the tree deeper than the stack can walk;
+// macro expansion keeps to the same bound.
+const size_t MAX_TOKENS = 10000;
+
 std::vector<Line> lex(const std::string& file, const std::string& text);
 
 } // namespace prg

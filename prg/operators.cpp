@@ -64,8 +64,9 @@ Val contained(const BinaryOperator& self, ContainerHandle a, ContainerHandle b, 
         unsupported(at, "$ with an array");
     if (!both('C', a, b))
         wrongTypes(self.symbol, a, b, at);
+    // The empty string is in none (Clipper), as At( "", s ) is 0.
     std::string x = bytesOf(a), y = bytesOf(b);
-    return makeLogical(y.find(x) != std::string::npos);
+    return makeLogical(!x.empty() && y.find(x) != std::string::npos);
 }
 
 // -1, 0 or 1 for two values of one orderable type.

@@ -3,7 +3,9 @@
 // operators' levels (.NOT. among them), unary, postfix.
 #include "prg/parser.h"
 
+#include <cctype>
 #include <map>
+#include <new>
 #include <set>
 
 #include "prg/operators.h"
@@ -19,6 +21,24 @@ const char* const REFUSED_WORDS[] = {
     "ANNOUNCE", "INIT",    "SET",    "USE",         "WHILE",    "SWITCH",  "ENDWHILE", "ENDFOR",
     "TEXT",     "DYNAMIC", "WITH",   "INLINE",      "SEQUENCE", "THREAD",  "SYNC"};
 
+// Commands of Xbase++ (from Clipper) this interpreter refuses, as the first
+// word of a statement that does not go on as an expression of that name.
+const char* const COMMAND_WORDS[] = {
+    "ACCEPT",   "APPEND", "AVERAGE", "CANCEL", "CLEAR",   "CLOSE",   "CLS",      "COMMIT",
+    "CONTINUE", "COPY",   "COUNT",   "DELETE", "DIR",     "DISPLAY", "EJECT",    "ERASE",
+    "FIND",     "GO",     "GOTO",    "INDEX",  "INPUT",   "JOIN",    "KEYBOARD", "LABEL",
+    "LIST",     "LOCATE", "MENU",    "NOTE",   "PACK",    "READ",    "RECALL",   "REINDEX",
+    "RELEASE",  "RENAME", "REPLACE", "REPORT", "RESTORE", "RUN",     "SAVE",     "SEEK",
+    "SELECT",   "SKIP",   "SORT",    "STORE",  "SUM",     "TOTAL",   "TYPE",     "UNLOCK",
+    "UPDATE",   "WAIT",   "ZAP"};
+
+// What may follow a name that starts an expression statement.
+const char* const EXPRESSION_FOLLOWERS[] = {
+    "(", ":=", "=", "+=", "-=", "*=", "/=", "%=", "**=", "[", "++", "--", ":", "::", "->"};
+
+// The words after @ row, col that name what the command does.
+const char* const AT_WORDS[] = {"SAY", "GET", "PROMPT", "BOX", "CLEAR", "TO"};
+
 // Lines that close or divide the statement list they end.
 const char* const BLOCK_ENDS[] = {"ENDIF", "ELSE",      "ELSEIF",  "ENDDO",    "NEXT",
                                   "CASE",  "OTHERWISE", "ENDCASE", "FUNCTION", "PROCEDURE"};
@@ -27,7 +47,11 @@ const char* const BLOCK_ENDS[] = {"ENDIF", "ELSE",      "ELSEIF",  "ENDDO",    "
 // name no call by name from C can spell.
 const char* const FILE_ONLY = "@file";
 
+// Expressions nest this deep (each parenthesis, argument, element, block
+// and prefix operator is a level), control structures that deep: the parser
+// and the evaluator recurse once per level.
 const int MAX_NESTING = 200;
+const int MAX_CONTROL_NESTING = 250;
 
 struct Scope {
     std::map<std::string, int> slots; // upper-case names
@@ -69,8 +93,12 @@ class Parser {
 
     Program run() {
         program_.staticInits = leaf(Op::Sequence, Where{file_, 1});
-        while (row_ < lines_.size())
-            topLevel();
+        try {
+            while (row_ < lines_.size())
+                topLevel();
+        } catch (const std::bad_alloc&) {
+            fail(row_ < lines_.size() ? line().at : Where{file_, 0}, "out of memory");
+        }
         if (program_.functions.empty())
             fail(Where{file_, lines_.empty() ? 1 : lines_.back().at.line},
                  "the program has no FUNCTION or PROCEDURE");
@@ -115,6 +143,10 @@ class Parser {
             return false;
         ++pos_;
         return true;
+    }
+    bool nextIsWord(const char* w) const {
+        return pos_ + 1 < line().tokens.size() && line().tokens[pos_ + 1].kind == Token::Name &&
+               upper(line().tokens[pos_ + 1].text) == w;
     }
     bool takeWord(const char* w) {
         if (!isWord(w))
@@ -238,12 +270,8 @@ class Parser {
             return declaration(seq);
         declarations_ = false;
         Where at = here();
-        if (takeWord("IF"))
-            return seq.kids.push_back(ifStatement(at));
-        if (isWord("DO"))
-            return seq.kids.push_back(doStatement(at));
-        if (takeWord("FOR"))
-            return seq.kids.push_back(forStatement(at));
+        if (isWord("IF") || isWord("DO") || isWord("FOR"))
+            return seq.kids.push_back(control(at));
         if (isWord("EXIT") || isWord("LOOP"))
             return seq.kids.push_back(loopControl(at));
         if (takeWord("RETURN"))
@@ -256,15 +284,54 @@ class Parser {
         seq.kids.push_back(expressionStatement(at));
     }
 
+    // IF, DO WHILE, DO CASE and FOR: each nests the parser (and the
+    // evaluator) one level deeper.
+    Node control(const Where& at) {
+        if (++controls_ > MAX_CONTROL_NESTING)
+            fail(at, "control structures nested too deeply (more than " +
+                         std::to_string(MAX_CONTROL_NESTING) + ")");
+        Node n = takeWord("IF")    ? ifStatement(at)
+                 : takeWord("FOR") ? forStatement(at)
+                                   : doStatement(at);
+        --controls_;
+        return n;
+    }
+
+    // What Xbase++ runs at the start of a statement and this interpreter
+    // does not: refused with the construct named.
     void refusedWord() {
+        if (isSym("@")) {
+            for (const Token& t : line().tokens)
+                for (const char* w : AT_WORDS)
+                    if (t.kind == Token::Name && upper(t.text) == w)
+                        unsupported(here(), std::string("the command @ ... ") + w);
+            unsupported(here(), "the command @");
+        }
         if (atEnd() || cur().kind != Token::Name)
             return;
         std::string w = upper(cur().text);
+        if ((w == "INIT" || w == "EXIT") && nextIsWord("PROCEDURE"))
+            unsupported(here(), w + " PROCEDURE");
+        if (goesOnAsExpression() && line().tokens[pos_ + 1].text == "->")
+            return; // an alias, which the expression refuses
         for (const char* r : REFUSED_WORDS)
             if (w == r)
                 unsupported(here(), "the statement " + w);
         if (pos_ + 1 < line().tokens.size() && line().tokens[pos_ + 1].kind == Token::Name)
             unsupported(here(), "the command " + w);
+        for (const char* c : COMMAND_WORDS)
+            if (w == c && !goesOnAsExpression())
+                unsupported(here(), "the command " + w);
+    }
+
+    bool goesOnAsExpression() const {
+        if (pos_ + 1 >= line().tokens.size())
+            return false;
+        const Token& next = line().tokens[pos_ + 1];
+        for (const char* f : EXPRESSION_FOLLOWERS)
+            if (next.kind == Token::Symbol && next.text == f)
+                return true;
+        return false;
     }
 
     void declaration(Node& seq) {
@@ -412,6 +479,8 @@ class Parser {
 
     Node loopControl(const Where& at) {
         bool exit = upper(cur().text) == "EXIT";
+        if (exit && nextIsWord("PROCEDURE"))
+            unsupported(at, "EXIT PROCEDURE");
         ++pos_;
         if (loops_ == 0)
             fail(at, std::string(exit ? "EXIT" : "LOOP") + " outside a loop");
@@ -441,11 +510,52 @@ class Parser {
     }
 
     // A statement "x = 1" assigns, as in Clipper; inside expressions = compares.
+    // One that calls, assigns or steps nothing has no effect: refused, as a
+    // typo (x == 5 for x := 5).
     Node expressionStatement(const Where& at) {
         Node e = expression();
         if (e.op == Op::Binary && e.text == "=" && assignable(e.kids[0]))
             e = pair(Op::Assign, e.at, std::move(e.kids[0]), std::move(e.kids[1]), ":=");
+        if (!hasEffect(e))
+            fail(at, "a statement with no effect: " + unused(e) + " is not used");
         return with(Op::Expression, at, {e});
+    }
+
+    // A code block's body runs only when the block is evaluated.
+    static bool hasEffect(const Node& n) {
+        if (n.op == Op::Call || n.op == Op::Assign || n.op == Op::Step)
+            return true;
+        if (n.op == Op::Block)
+            return false;
+        for (const Node& k : n.kids)
+            if (hasEffect(k))
+                return true;
+        return false;
+    }
+
+    static std::string unused(const Node& n) {
+        switch (n.op) {
+        case Op::Binary:
+        case Op::Unary:
+            return "the result of '" + n.text + "'";
+        case Op::And:
+            return "the result of '.AND.'";
+        case Op::Or:
+            return "the result of '.OR.'";
+        case Op::IIf:
+            return "the result of IIf()";
+        case Op::Local:
+        case Op::Static:
+            return "the value of " + n.text;
+        case Op::Index:
+            return "the value of an array element";
+        case Op::Array:
+            return "an array";
+        case Op::Block:
+            return "a code block";
+        default:
+            return "a constant";
+        }
     }
 
     // ---- expressions
@@ -577,6 +687,7 @@ class Parser {
             return n;
         }
         if (t.kind == Token::String) {
+            macroInString(t);
             ++pos_;
             Node n = leaf(Op::String, at);
             n.text = t.text;
@@ -602,6 +713,36 @@ class Parser {
         if (isSym("@"))
             fail(at, "'@' passes a variable by reference only as an argument of a call");
         fail(at, "unexpected '" + shown(t) + "'");
+    }
+
+    // Xbase++ (as Clipper) replaces &name in a string with the text of the
+    // memory variable of that name when the string is used, and leaves the
+    // text as it is when there is none. This interpreter has no memory
+    // variables, so "&Open file" (a Windows menu mnemonic) is only text; but
+    // a name the program declared shows it meant a macro: refused.
+    void macroInString(const Token& t) const {
+        for (size_t i = t.text.find('&'); i != std::string::npos; i = t.text.find('&', i + 1)) {
+            size_t end = i + 1;
+            while (end < t.text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(t.text[end])) || t.text[end] == '_'))
+                ++end;
+            std::string name = t.text.substr(i + 1, end - i - 1);
+            if (!name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                declared(name))
+                unsupported(t.at, "the macro operator & in a string (&" + name + ")");
+        }
+    }
+
+    // A variable of that name is visible here.
+    bool declared(const std::string& n) const {
+        std::string u = upper(n);
+        for (const Scope& s : blocks_)
+            if (s.slots.count(u))
+                return true;
+        for (const Scope* s : {&scope_, &functionStatics_, &fileStatics_})
+            if (s->slots.count(u))
+                return true;
+        return false;
     }
 
     Node arrayLiteral(const Where& at) {
@@ -641,6 +782,11 @@ class Parser {
         std::string u = upper(n);
         if (u == "NIL")
             return leaf(Op::Nil, at);
+        if (isSym("->")) {
+            ++pos_;
+            std::string field = !atEnd() && cur().kind == Token::Name ? cur().text : "";
+            unsupported(at, "the alias operator -> (" + n + "->" + field + ")");
+        }
         if (!takeSym("("))
             return variable(n, at);
         Node call = with(Op::Call, at, arguments(), n);
@@ -688,23 +834,24 @@ class Parser {
         for (auto s = blocks_.rbegin(); !staticOnly_ && s != blocks_.rend(); ++s, ++depth) {
             auto found = s->slots.find(u);
             if (found != s->slots.end())
-                return slotNode(Op::Local, at, found->second, depth);
+                return slotNode(Op::Local, at, found->second, depth, n);
         }
         auto local = scope_.slots.find(u);
         if (!staticOnly_ && local != scope_.slots.end())
-            return slotNode(Op::Local, at, local->second, depth);
+            return slotNode(Op::Local, at, local->second, depth, n);
         for (const Scope* s : {&functionStatics_, &fileStatics_}) {
             auto found = s->slots.find(u);
             if (found != s->slots.end())
-                return slotNode(Op::Static, at, found->second, 0);
+                return slotNode(Op::Static, at, found->second, 0, n);
         }
         if (staticOnly_ && (local != scope_.slots.end() || !blocks_.empty()))
             fail(at, "a STATIC initialiser cannot use the LOCAL " + n);
         fail(at, "undeclared variable " + n);
     }
 
-    static Node slotNode(Op op, const Where& at, int slot, int depth) {
+    static Node slotNode(Op op, const Where& at, int slot, int depth, const std::string& name) {
         Node n = leaf(op, at);
+        n.text = name;
         n.slot = slot;
         n.depth = depth;
         return n;
@@ -726,6 +873,7 @@ class Parser {
     bool staticOnly_ = false;
     int loops_ = 0;
     int nesting_ = 0;
+    int controls_ = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -45,16 +46,27 @@ class Preprocessor {
 
     void file(const std::string& path, const Where& from, int depth) {
         std::string text;
-        if (!readFile(path, text)) {
+        bool read = false;
+        try {
+            read = readFile(path, text);
+        } catch (const std::bad_alloc&) {
+            fail(from, "out of memory reading " + path);
+        }
+        if (!read) {
             if (depth == 0)
                 fail(Where{path, 0}, "cannot read the program");
             fail(from, "cannot read " + path);
         }
         size_t open = conditions_.size();
-        for (Line& line : lex(path, text))
-            this->line(line, depth);
+        for (Line& line : lex(path, text)) {
+            try {
+                this->line(line, depth);
+            } catch (const std::bad_alloc&) {
+                fail(line.at, "out of memory");
+            }
+        }
         if (conditions_.size() != open)
-            fail(Where{path, 0}, "#ifdef or #ifndef without #endif");
+            fail(conditions_.back().at, conditions_.back().directive + " without #endif");
     }
 
     std::vector<Line> result() { return std::move(out_); }
@@ -75,6 +87,7 @@ class Preprocessor {
         if (!active())
             return;
         Line expanded{line.at, {}};
+        statement_ = line.at;
         expand(line.tokens, 0, line.tokens.size(), expanded.tokens, 0);
         out_.push_back(std::move(expanded));
     }
@@ -107,7 +120,8 @@ class Preprocessor {
 
     void condition(const Line& line, bool ifdef) {
         bool defined = macros_.count(onlyName(line)) > 0;
-        conditions_.push_back(Condition{defined == ifdef, false});
+        conditions_.push_back(
+            Condition{defined == ifdef, false, line.at, "#" + line.tokens[1].text});
     }
 
     void conditionEnd(const Line& line, bool isElse) {
@@ -182,6 +196,7 @@ class Preprocessor {
             if (found == macros_.end() || busy_.count(t.text) ||
                 (found->second.function && !(i + 1 < to && isSymbol(in[i + 1], "(")))) {
                 out.push_back(t);
+                bounded(out.size());
                 continue;
             }
             i = substitute(in, i, to, found->second, out, depth);
@@ -199,12 +214,21 @@ class Preprocessor {
             fail(in[i].at, "macro " + in[i].text + " takes " + std::to_string(m.params.size()) +
                                " arguments");
         std::vector<Token> body;
-        for (const Token& b : m.body)
+        for (const Token& b : m.body) {
             replaceParam(b, m, args, in[i].at, body);
+            bounded(body.size());
+        }
         busy_.insert(in[i].text);
         expand(body, 0, body.size(), out, depth + 1);
         busy_.erase(in[i].text);
         return last;
+    }
+
+    // A statement grows by expansion no longer than the lexer lets one be.
+    void bounded(size_t tokens) const {
+        if (tokens > MAX_TOKENS)
+            fail(statement_, "statement too long after macro expansion (more than " +
+                                 std::to_string(MAX_TOKENS) + " tokens)");
     }
 
     void replaceParam(const Token& b, const Macro& m, const std::vector<std::vector<Token>>& args,
@@ -248,6 +272,8 @@ class Preprocessor {
     struct Condition {
         bool taking;
         bool hadElse;
+        Where at;
+        std::string directive; // as written: #ifdef or #ifndef
     };
 
     const std::vector<std::string>& dirs_;
@@ -255,6 +281,7 @@ class Preprocessor {
     std::set<std::string> busy_;
     std::vector<Condition> conditions_;
     std::vector<Line> out_;
+    Where statement_; // the line being expanded
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 // of it.
 #include "prg/run.h"
 
+#include <new>
 #include <vector>
 
 #include "prg/eval.h"
@@ -43,14 +44,17 @@ int checkEnd(const std::string& file, const XhCounts& before, std::ostream& err)
     XhCounts after = xh::counts();
     int status = 0;
     for (long i = before.faults; i < after.faults; ++i, status = 1)
-        err << file << ": error: the runtime recorded a fault: " << xh::fault(static_cast<int>(i))
+        err << errorLine(Error{Where{file, 0},
+                               "the runtime recorded a fault: " + xh::fault(static_cast<int>(i))})
             << std::endl;
     std::string left = leftOver(before, after);
     if (left.empty())
         return status;
     bool locks = after.containers <= before.containers && after.memoryBlocks <= before.memoryBlocks;
-    err << file << ": error: " << left << " left over at the end: "
-        << (locks ? "a lock never released?" : "a member never extracted?") << std::endl;
+    err << errorLine(Error{Where{file, 0},
+                           left + " left over at the end: " +
+                               (locks ? "a lock never released?" : "a member never extracted?")})
+        << std::endl;
     return 1;
 }
 
@@ -62,6 +66,10 @@ int runFile(const Options& options, std::ostream& out, std::ostream& err) {
         program = parse(options.file, preprocess(options.file, options.includeDirs));
     } catch (const Error& e) {
         err << errorLine(e) << std::endl;
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Where no stage could name its line.
+        err << errorLine(Error{Where{options.file, 0}, "out of memory"}) << std::endl;
         return 1;
     }
     XhCounts before = xh::counts();

@@ -27,10 +27,13 @@ struct Error {
     throw Error{at, "not supported here: " + what};
 }
 
-// The one form every error is reported in.
-inline std::string errorLine(const Error& e) {
-    return e.at.file + "(" + std::to_string(e.at.line) + "): error: " + e.text;
-}
+// The one form every error is reported in; with no line (the program
+// cannot be read, or its end found something left) FILE: error: TEXT.
+std::string errorLine(const Error& e);
+
+// The text with every byte that is not printable ASCII as \xNN, so a
+// message shows what the program holds and nothing reaches the terminal raw.
+std::string printable(const std::string& text);
 
 std::string upper(std::string s);
 

@@ -59,6 +59,25 @@ bool plausible(const std::vector<long>& sizes) {
     return true;
 }
 
+} // namespace
+
+ArrayData::~ArrayData() {
+    std::vector<std::shared_ptr<ArrayData>> last;
+    auto takeNested = [&last](std::vector<Value>& items) {
+        for (Value& v : items)
+            if (v.array && v.array.use_count() == 1)
+                last.push_back(std::move(v.array));
+    };
+    takeNested(items);
+    while (!last.empty()) {
+        std::shared_ptr<ArrayData> a = std::move(last.back());
+        last.pop_back();
+        takeNested(a->items); // a then ends with no nested array of its own
+    }
+}
+
+namespace {
+
 Value makeArray(const std::vector<long>& sizes, size_t level) {
     Value v;
     v.kind = Kind::Array;

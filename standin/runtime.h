@@ -39,6 +39,12 @@ struct Value {
 
 struct ArrayData {
     std::vector<Value> items;
+    ArrayData() = default;
+    ArrayData(const ArrayData&) = default;
+    ArrayData& operator=(const ArrayData&) = default;
+    // Frees the arrays nested in it one after another, not by recursion: an
+    // array nested 600,000 deep would end the stack.
+    ~ArrayData();
 };
 
 Value integerValue(long n);

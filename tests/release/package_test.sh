@@ -56,8 +56,8 @@ mkdir -p "$scratch/source"
 
 files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 # The programs the pages cite, with the header they include; the structure
-# layer, whole, when the sources have it.
-cited=$(cd "$source" && { ls cookbook/*.prg cookbook/*.ch docs/examples/*.prg; [ ! -d layer ] || find layer -type f; })
+# layer, whole.
+cited=$(cd "$source" && { ls cookbook/*.prg cookbook/*.ch docs/examples/*.prg; find layer -type f; })
 expect "the files in the release and debug zips" "$( { printf '%s\n' \
     .debug/SHA256SUMS .debug/csx.dll.debug .debug/csx.map \
     CHANGELOG.md LICENSE README.md SHA256SUMS csx.ch csx.dll runtime-check.prg \

@@ -2,7 +2,8 @@
 # The figures of docs/performance.md were made from the sources being released:
 # docs/performance-results.json records, for each folder of the library and of
 # the benchmark, the hash bench/sources.sh gives it, and this check recomputes
-# them. It also refuses figures of a quick run.
+# them. It also refuses figures of a quick run, and a page not made from this
+# JSON (bench/page.py writes the JSON's sha256 into it).
 #   performance_sources.sh SOURCE
 set -euo pipefail
 source=$1
@@ -25,6 +26,11 @@ while read -r folder hash; do
 done <<<"$current"
 if grep -q '^  "quick": true,$' <<<"$text"; then
     echo "FAILED: the figures come from a quick run" >&2
+    failures=$((failures + 1))
+fi
+made_from=$(sha256sum "$json" | cut -d' ' -f1)
+if ! grep -q "JSON sha256: \`$made_from\`" "$source/docs/performance.md"; then
+    echo "FAILED: docs/performance.md was not made from docs/performance-results.json" >&2
     failures=$((failures + 1))
 fi
 if [ "$failures" != 0 ]; then

@@ -1,3 +1,3 @@
 PROCEDURE Main()
-   ? a->b  // error: undeclared variable a
+   ? a->b  // error: not supported here: the alias operator -> (a->b)
 RETURN

@@ -1,0 +1,1 @@
+// Lines end with CR alone, as old Mac editors write them.PROCEDURE Main()   ? "one"  // expect: one   ? "two"  // expect: twoRETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   CANCEL  // error: not supported here: the command CANCEL
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   CLEAR  // error: not supported here: the command CLEAR
+RETURN

@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   @ 1, 2 SAY "x"  // error: not supported here: the command @ ... SAY
+RETURN

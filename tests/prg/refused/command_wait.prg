@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   WAIT  // error: not supported here: the command WAIT
+RETURN

@@ -1,0 +1,5 @@
+PROCEDURE Main()
+RETURN
+
+EXIT PROCEDURE Bye()  // error: not supported here: EXIT PROCEDURE
+RETURN

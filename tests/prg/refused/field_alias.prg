@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? FIELD->name  // error: not supported here: the alias operator -> (FIELD->name)
+RETURN

@@ -1,0 +1,4 @@
+#define X
+#ifdef X  // error: #ifdef without #endif
+PROCEDURE Main()
+RETURN

@@ -1,0 +1,6 @@
+#ifdef X
+#else
+#endif
+#ifndef X  // error: #ifndef without #endif
+PROCEDURE Main()
+RETURN

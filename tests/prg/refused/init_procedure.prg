@@ -1,0 +1,5 @@
+INIT PROCEDURE Hello()  // error: not supported here: INIT PROCEDURE
+RETURN
+
+PROCEDURE Main()
+RETURN

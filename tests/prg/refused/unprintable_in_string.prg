@@ -1,0 +1,3 @@
+PROCEDURE Main()
+   ? 1 "é"  // error: unexpected '"\x7F\xE9\x1B"'
+RETURN
