@@ -112,20 +112,23 @@ void callbackError(const Run& run) {
     failedAt(run(), "25", "the run-time error inside the callback, at its line");
 }
 
-// A read of an address with no memory ends the process in that call, as it
-// would in C: after the line before it, never the line after, with the
-// interpreter's one line on the fault.
+// A read of an address with no memory stops the program at that call, as
+// any run-time error does: after the line before it, never the line after,
+// with the exception, the address it read and the module it faulted in.
 void crash(const Run& run) {
     Output out = run();
-    char status[16];
-    std::snprintf(status, sizeof status, "0x%08lX", out.status);
-    app::check(out.started && out.status == EXCEPTION_ACCESS_VIOLATION,
-               std::string("the process ended with an access violation (0xC0000005), got ") +
-                   status);
+    app::check(out.started && out.status == 1,
+               "the program stopped with exit status 1, got " + std::to_string(out.status));
     app::check(out.lines == std::vector<std::string>{"Reading address 16"},
                "it printed the line before the read and nothing after it");
-    app::check(out.errors.find("prg: exception 0xC0000005 at offset 0x") != std::string::npos,
-               "the fault reported with its module and offset");
+    std::string fault =
+        "(9): error: exception 0xC0000005 (access violation reading 0x00000010) in ";
+    size_t at = out.errors.find(fault);
+    size_t plus = at == std::string::npos ? at : out.errors.find(".dll+0x", at);
+    app::check(at != std::string::npos && plus != std::string::npos,
+               "the fault reported at the line of STRINGOF( 16 ), with the address read and the "
+               "module and offset: " +
+                   out.errors);
 }
 
 void callbackGuarded(const Run& run) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "prg/faults.h"
 #include "prg/hints.h"
 #include "standin/xpphost.h"
 
@@ -74,6 +75,7 @@ class Caller {
 void __cdecl thunk(XppParamList list, void* context) noexcept {
     const Callee& c = *static_cast<const Callee*>(context);
     try {
+        InProgram running;
         if (!admitted(c.name))
             return;
         Caller caller;
@@ -95,6 +97,34 @@ void __cdecl thunk(XppParamList list, void* context) noexcept {
 Callee* kept(const Callee& callee) {
     state->callees.push_back(callee);
     return &state->callees.back();
+}
+
+struct Records {
+    long faults = 0;
+    long errors = 0;
+};
+
+Records records() {
+    Records r;
+    xhGetRecordCounts(&r.faults, &r.errors);
+    return r;
+}
+
+// What the runtime recorded while the call had control: an ownership fault
+// (a zero byte written over, found at an unlock, say) or an error one of the
+// runtime's own functions raised as it ran (EVAL given no block), which C
+// cannot pass on. The call stops with the first fault, or the last error.
+void checkRecords(const std::string& name, const Records& before) {
+    Records after = records();
+    if (after.faults > before.faults) {
+        fail(place(), name + "(): the runtime recorded a fault: " +
+                          namedFault(xh::fault(static_cast<int>(before.faults))));
+    }
+    if (after.errors > before.errors) {
+        char text[256];
+        xhLastFunctionError(text, sizeof text);
+        fail(place(), name + "(): " + text);
+    }
 }
 
 // The names a call by name reaches: the program's functions (a STATIC one by
@@ -174,14 +204,20 @@ Val callByName(const std::string& name, const Args& args) {
         else
             xhListAdd(list, a.h);
     }
-    state->direct = true;
-    int status = xhListCall(list, name.c_str());
-    state->direct = false;
+    Records before = records();
+    int status;
+    {
+        InC called("", name, "()");
+        state->direct = true;
+        status = xhListCall(list, name.c_str());
+        state->direct = false;
+    }
     Val result(xhListResult(list));
     xhListFree(list);
     checkPending();
     if (status != 0)
         fail(place(), refusal(name));
+    checkRecords(name, before);
     return result;
 }
 

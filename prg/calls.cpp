@@ -8,6 +8,7 @@ namespace {
 
 std::ostream* out = nullptr;
 Where current;
+const Node* currentCall = nullptr;
 std::vector<Where> callers; // where each routine running was called from, innermost last
 
 } // namespace
@@ -26,6 +27,14 @@ const Where& place() {
 
 void setPlace(const Where& at) {
     current = at;
+}
+
+const Node* callMade() {
+    return currentCall;
+}
+
+void setCallMade(const Node* call) {
+    currentCall = call;
 }
 
 void enterCall(const Where& from) {

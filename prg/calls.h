@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "prg/ast.h"
 #include "prg/containers.h"
 #include "prg/source.h"
 
@@ -31,6 +32,10 @@ std::ostream& output();
 const Where& place();
 void setPlace(const Where& at);
 
+// The call being made, whose arguments an error may name; null when none.
+const Node* callMade();
+void setCallMade(const Node* call);
+
 // The places routines and blocks were called from, as they are entered and
 // left; and the innermost call made from another file than the given one,
 // for an error a library raises at its caller's line (the place itself when
@@ -39,16 +44,20 @@ void enterCall(const Where& from);
 void leaveCall();
 const Where& callerOutside(const std::string& file);
 
-// Puts the place back when it ends, as a call that returns does.
+// Puts the place and the call back when it ends, as a call that returns does.
 class PlaceKept {
   public:
-    PlaceKept() : saved_(place()) {}
+    PlaceKept() : saved_(place()), call_(callMade()) {}
     PlaceKept(const PlaceKept&) = delete;
     PlaceKept& operator=(const PlaceKept&) = delete;
-    ~PlaceKept() { setPlace(saved_); }
+    ~PlaceKept() {
+        setPlace(saved_);
+        setCallMade(call_);
+    }
 
   private:
     Where saved_;
+    const Node* call_;
 };
 
 // How a standard function reads its arguments: each refuses a wrong type

@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 
 #include "prg/boundary.h"
+#include "prg/faults.h"
 #include "standin/xpphost.h"
 
 extern "C" unsigned long prgCallChecked(const void* function, const unsigned long* args,
@@ -129,7 +131,7 @@ FARPROC functionArg(const Args& a, HMODULE m, std::string& name) {
 }
 
 // The Xbase++ convention: the function takes the runtime's parameter list.
-Val callXpp(const Args& a, FARPROC f) {
+Val callXpp(const Args& a, FARPROC f, const std::string& name) {
     XppParamList list = xhListNew();
     for (size_t i = 3; i < a.size(); ++i) {
         if (a[i].ref)
@@ -137,17 +139,35 @@ Val callXpp(const Args& a, FARPROC f) {
         else
             xhListAdd(list, a[i].h);
     }
-    xhListCallAddress(list, reinterpret_cast<XhOperation>(reinterpret_cast<void*>(f)));
+    {
+        InC called("DllCall(): ", name, "");
+        xhListCallAddress(list, reinterpret_cast<XhOperation>(reinterpret_cast<void*>(f)));
+    }
     Val result(xhListResult(list));
     xhListFree(list);
     checkPending();
     return result;
 }
 
-// What one C argument is made from, and what comes back through it.
+// Argument i of the DllCall being made as an error names it: @cTime, the copy
+// of cName, argument 5.
+std::string argumentName(size_t i) {
+    const Node* call = callMade();
+    if (call && call->op == Op::Call && upper(call->text) == "DLLCALL" && i < call->kids.size()) {
+        const Node& k = call->kids[i];
+        if (k.op == Op::Ref)
+            return "@" + k.kids[0].text;
+        if (k.op == Op::Local || k.op == Op::Static)
+            return "the copy of " + k.text;
+    }
+    return "argument " + std::to_string(i + 1);
+}
+
+// What one C argument is made from, and what comes back through it: a
+// string's bytes and zero byte, or a numeric's 32-bit cell, in a buffer that
+// ends right before a no-access page.
 struct Passed {
-    std::string bytes; // a string, with its zero byte
-    long cell = 0;     // a numeric by reference
+    std::unique_ptr<GuardedBytes> bytes;
     bool text = false;
 };
 
@@ -155,12 +175,16 @@ unsigned long cArgument(const Arg& arg, size_t i, Passed& p) {
     char t = typeLetter(arg.h);
     if (t == 'C') {
         p.text = true;
-        p.bytes = bytesOf(arg.h) + '\0';
-        return reinterpret_cast<unsigned long>(&p.bytes[0]);
+        p.bytes = std::make_unique<GuardedBytes>(bytesOf(arg.h), argumentName(i), true);
+        return reinterpret_cast<unsigned long>(p.bytes->data());
     }
     if (t == 'N' && std::isfinite(numberOf(arg.h))) {
-        p.cell = static_cast<long>(word(numberOf(arg.h)));
-        return arg.ref ? reinterpret_cast<unsigned long>(&p.cell) : word(numberOf(arg.h));
+        unsigned long n = word(numberOf(arg.h));
+        if (!arg.ref)
+            return n;
+        p.bytes = std::make_unique<GuardedBytes>(std::string(reinterpret_cast<const char*>(&n), 4),
+                                                 argumentName(i), false);
+        return reinterpret_cast<unsigned long>(p.bytes->data());
     }
     if (t == 'L' && !arg.ref)
         return logicalOf(arg.h) ? 1 : 0;
@@ -170,14 +194,26 @@ unsigned long cArgument(const Arg& arg, size_t i, Passed& p) {
                       " go, and logicals only by value");
 }
 
+// A zero byte written over is a write past the end that stopped one byte
+// short of the guard page.
+void checkEnds(const std::string& name, const std::deque<Passed>& passed) {
+    for (const Passed& p : passed)
+        if (p.text && !p.bytes->intact())
+            fail(place(), "DllCall(): " + name + " wrote past the end of " + p.bytes->name() +
+                              " (" + std::to_string(p.bytes->length()) + " bytes)");
+}
+
 // The by-reference variables take what the function left in their buffers.
 void writeBack(const Args& a, std::deque<Passed>& passed) {
     for (size_t i = 3; i < a.size(); ++i) {
         if (!a[i].ref)
             continue;
-        Passed& p = passed[i - 3];
-        Val v = p.text ? makeText(p.bytes.substr(0, p.bytes.size() - 1))
-                       : makeNumber(static_cast<double>(p.cell), false);
+        const GuardedBytes& b = *passed[i - 3].bytes;
+        long cell = 0;
+        if (!passed[i - 3].text)
+            std::memcpy(&cell, b.data(), sizeof cell);
+        Val v = passed[i - 3].text ? makeText(std::string(b.data(), b.length()))
+                                   : makeNumber(static_cast<double>(cell), false);
         assign(a[i].h, v.handle());
     }
 }
@@ -203,10 +239,15 @@ Val callC(const Args& a, FARPROC f, int convention, const std::string& name) {
         words.push_back(cArgument(a[i], i, passed.back()));
     }
     long moved = 0;
-    unsigned long result = prgCallChecked(reinterpret_cast<const void*>(f), words.data(),
-                                          static_cast<unsigned long>(words.size()), &moved);
+    unsigned long result;
+    {
+        InC called("DllCall(): ", name, "");
+        result = prgCallChecked(reinterpret_cast<const void*>(f), words.data(),
+                                static_cast<unsigned long>(words.size()), &moved);
+    }
     checkPending();
     checkStack(convention, name, words.size(), moved);
+    checkEnds(name, passed);
     writeBack(a, passed);
     return makeNumber(static_cast<double>(static_cast<long>(result)), false);
 }
@@ -251,7 +292,7 @@ Val dllCall(const Args& a) {
     std::string name;
     FARPROC f = functionArg(a, m, name);
     if (convention == CONV_XPPCALL)
-        return callXpp(a, f);
+        return callXpp(a, f, name);
     return callC(a, f, convention, name);
 }
 

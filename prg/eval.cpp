@@ -13,6 +13,7 @@
 #include "prg/boundary.h"
 #include "prg/builtins.h"
 #include "prg/dll.h"
+#include "prg/faults.h"
 #include "prg/format.h"
 #include "prg/operators.h"
 #include "standin/xpphost.h"
@@ -235,7 +236,12 @@ Val call(const Node& n, const FramePtr& frame) {
     }
     PlaceKept kept;
     setPlace(n.at);
-    return callByName(n.text, args);
+    setCallMade(&n);
+    Val result = callByName(n.text, args);
+    if (!args.empty() && upper(n.text) == "CSSTRUCT" && typeLetter(result.handle()) == 'L' &&
+        logicalOf(result.handle()))
+        nameMember(n, args[0].h);
+    return result;
 }
 
 Val eval(const Node& n, const FramePtr& frame) {
@@ -527,6 +533,7 @@ int execute(const Program& program, const std::vector<std::string>& args, std::o
     state.err = &err;
     run = &state;
     noteStack();
+    FaultWatch faults(out, err);
     beginCalls(out);
     int status = 0;
     try {

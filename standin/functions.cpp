@@ -33,7 +33,7 @@ Value argument(ParamList* list, int i, const char* name) {
 
 int fail(ParamList* list, const char* text) {
     Lock held = lock();
-    raiseError(list, text);
+    raiseFunctionError(list, text);
     return 1;
 }
 
@@ -83,7 +83,7 @@ int eval(ParamList* list) {
         Lock held = lock();
         const Value* block = paramValue(list, 1, "EVAL");
         if (!block || block->kind != Kind::Block || !block->block) {
-            raiseError(list, EVAL_ERROR);
+            raiseFunctionError(list, EVAL_ERROR);
             return 1;
         }
         callee.type = Callee::Host;

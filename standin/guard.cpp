@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,14 @@ struct Run {
     SIZE_T pages; // committed pages; the no-access page follows them
 };
 
+// A buffer handed out, for naming the one an access fault hit.
+struct Held {
+    char* bytes;
+    unsigned long size;
+    int kind;
+    unsigned long owner;
+};
+
 struct Pool {
     std::mutex mutex;
     SIZE_T page = 0;
@@ -36,6 +45,7 @@ struct Pool {
     char* end = nullptr;
     std::deque<Run> resting;
     std::map<SIZE_T, std::vector<char*>> spare; // by page count, decommitted
+    std::map<const char*, Held> held;           // by end: the no-access page
     // Read without the mutex by the report at process exit.
     std::atomic<long> buffers{0};
     std::atomic<long> live{0};
@@ -134,8 +144,13 @@ bool switchedOn(const char* variable) {
 }
 
 extern const bool guardPages = switchedOn("XPPRT1_GUARD");
+std::atomic<bool> hostGuard{false};
 
-void* guardedAlloc(unsigned long size) {
+bool guarding() {
+    return guardPages || hostGuard.load(std::memory_order_relaxed);
+}
+
+void* guardedAlloc(unsigned long size, int kind, unsigned long owner) {
     if (size > MAX_BYTES)
         return nullptr;
     Pool& p = pool();
@@ -148,8 +163,25 @@ void* guardedAlloc(unsigned long size) {
         p.spare[pages].push_back(run);
         return nullptr;
     }
+    char* bytes = run + pages * p.page - size;
+    try {
+        p.held.emplace(bytes + size, Held{bytes, size, kind, owner});
+    } catch (...) {
+        if (pages > 0)
+            VirtualFree(run, pages * p.page, MEM_DECOMMIT);
+        p.spare[pages].push_back(run);
+        return nullptr;
+    }
     tally(p, 1);
-    return run + pages * p.page - size;
+    return bytes;
+}
+
+void guardedOwner(void* bytes, unsigned long size, unsigned long owner) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> held(p.mutex);
+    auto found = p.held.find(static_cast<char*>(bytes) + size);
+    if (found != p.held.end())
+        found->second.owner = owner;
 }
 
 bool guardedProtect(void* bytes, unsigned long size, bool writable) {
@@ -167,6 +199,7 @@ void guardedFree(void* bytes, unsigned long size) {
     SIZE_T pages = pagesFor(p, size);
     char* run = runOf(p, bytes, size);
     std::lock_guard<std::mutex> held(p.mutex);
+    p.held.erase(static_cast<char*>(bytes) + size);
     // Decommitted at once: a stale address faults from now on.
     if (pages > 0)
         VirtualFree(run, pages * p.page, MEM_DECOMMIT);
@@ -180,7 +213,46 @@ void guardedFree(void* bytes, unsigned long size) {
 extern "C" {
 
 int XPPAPI xhGuardPages(void) {
-    return standin::guardPages ? 1 : 0;
+    return standin::guarding() ? 1 : 0;
+}
+
+void XPPAPI xhSetGuardPages(int on) {
+    standin::hostGuard.store(on != 0, std::memory_order_relaxed);
+}
+
+void* XPPAPI xhGuardAlloc(unsigned long size, unsigned long tag) {
+    return standin::boundary<void*>(
+        nullptr, [&] { return standin::guardedAlloc(size, XH_GUARD_HOST, tag); });
+}
+
+void XPPAPI xhGuardFree(void* bytes, unsigned long size) {
+    standin::guardedFree(bytes, size);
+}
+
+// Called from an exception handler, perhaps on a thread that holds the
+// pool's mutex: it never waits for it.
+int XPPAPI xhGuardFind(const void* address, XhGuardBuffer* out) {
+    if (!out)
+        return 0;
+    Pool& p = pool();
+    std::unique_lock<std::mutex> held(p.mutex, std::try_to_lock);
+    if (!held.owns_lock())
+        return 0;
+    const char* at = static_cast<const char*>(address);
+    // The first buffer that ends above the address may hold it; the last
+    // one that ends at or below it may be followed by it, in its no-access
+    // page.
+    auto after = p.held.upper_bound(at);
+    if (after != p.held.end() && at >= after->second.bytes) {
+        const Held& h = after->second;
+        *out = XhGuardBuffer{h.bytes, h.size, h.kind, h.owner, 1};
+        return 1;
+    }
+    if (after == p.held.begin() || at >= std::prev(after)->first + p.page)
+        return 0;
+    const Held& h = std::prev(after)->second;
+    *out = XhGuardBuffer{h.bytes, h.size, h.kind, h.owner, 0};
+    return 1;
 }
 
 void XPPAPI xhGetGuardCounts(XhGuardCounts* counts) {

@@ -140,6 +140,24 @@ void XPPAPI xhGetCounts(XhCounts* counts) {
     counts->calls = interfaceCalls.load();
 }
 
+void XPPAPI xhGetRecordCounts(long* faults, long* functionErrors) {
+    boundary([&] {
+        Lock held = lock();
+        const State& s = state();
+        if (faults)
+            *faults = static_cast<long>(s.faults.size());
+        if (functionErrors)
+            *functionErrors = s.functionErrors;
+    });
+}
+
+unsigned long XPPAPI xhLastFunctionError(char* buffer, unsigned long size) {
+    return boundary<unsigned long>(0, [&] {
+        Lock held = lock();
+        return copyOut(state().lastFunctionError, buffer, size);
+    });
+}
+
 unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size) {
     return boundary<unsigned long>(0, [&] {
         Lock held = lock();
@@ -162,6 +180,8 @@ void XPPAPI xhClearFaults(void) {
     s.faults.clear();
     s.errors = 0;
     s.lastError.clear();
+    s.functionErrors = 0;
+    s.lastFunctionError.clear();
     s.byRefReleases.clear();
 }
 

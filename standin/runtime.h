@@ -68,10 +68,19 @@ bool switchedOn(const char* variable);
 // Guard pages (XPPRT1_GUARD=1): every address handed out ends right before a
 // no-access page.
 extern const bool guardPages;
+// The host's switch (xhSetGuardPages): guard pages for what is made while
+// it is on, whatever XPPRT1_GUARD says.
+extern std::atomic<bool> hostGuard;
+// Whether a buffer made now is guarded. Each buffer keeps the kind it was
+// made with.
+bool guarding();
 // Heap checks (XPPRT1_HEAPCHECK=1): xhGetCounts validates every heap first.
 extern const bool heapChecks;
 // size bytes that end where a no-access page begins; null when out of memory.
-void* guardedAlloc(unsigned long size);
+// kind (XH_GUARD_STRING, ...) and owner (its handle, or the host's tag) name
+// it to xhGuardFind.
+void* guardedAlloc(unsigned long size, int kind, unsigned long owner);
+void guardedOwner(void* bytes, unsigned long size, unsigned long owner);
 void guardedFree(void* bytes, unsigned long size);
 // Makes the pages of a guarded buffer writable or read-only; false if it failed.
 bool guardedProtect(void* bytes, unsigned long size, bool writable);
@@ -91,8 +100,9 @@ struct Container {
 // A block's bytes: from the heap, or in guard mode from guarded pages.
 struct BlockBytes {
     unsigned long size = 0;
+    bool guarded = false;
     void operator()(unsigned char* bytes) const {
-        if (guardPages)
+        if (guarded)
             guardedFree(bytes, size);
         else
             delete[] bytes;
@@ -166,6 +176,8 @@ struct State {
     long stringLocks = 0;
     long memoryLocks = 0;
     long errors = 0;
+    long functionErrors = 0;
+    std::string lastFunctionError;
     std::vector<std::string> faults;
     std::string lastError;
     std::vector<ContainerHandle> byRefReleases;
@@ -249,6 +261,9 @@ template <typename Handle> Handle handedOut(long entry, Handle h, bool memory = 
 // The rest expects the lock to be held.
 void fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void raiseError(ParamList* list, const std::string& text);
+// An error a runtime function (SUBSTR, BIN2U, EVAL) raised as it ran, as
+// against a call it could not make.
+void raiseFunctionError(ParamList* list, const std::string& text);
 bool takeFailure(int operation);
 
 unsigned long issue(HandleKind kind);

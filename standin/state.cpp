@@ -78,6 +78,13 @@ void raiseError(ParamList* list, const std::string& text) {
         list->result = Value();
 }
 
+void raiseFunctionError(ParamList* list, const std::string& text) {
+    raiseError(list, text);
+    State& s = state();
+    ++s.functionErrors;
+    s.lastFunctionError = text;
+}
+
 bool takeFailure(int operation) {
     State& s = state();
     if (operation < XH_FAIL_MOMALLOC || operation > XH_FAIL_PUTCL || s.failAfter[operation] < 0)

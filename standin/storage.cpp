@@ -19,12 +19,15 @@ Container* text(const char* op, ContainerHandle h) {
 
 // Guard mode: while locked, the bytes and their zero byte live in guarded
 // pages, read-only until a write lock is taken. An unlock does not say which
-// lock it ends, so they stay writable until the last one.
-bool guardLocked(Container* c, bool write) {
+// lock it ends, so they stay writable until the last one. A string first
+// locked while guard mode was off keeps its bytes where they are.
+bool guardLocked(ContainerHandle h, Container* c, bool write) {
     const std::string& text = c->value.text;
     unsigned long size = static_cast<unsigned long>(text.size() + 1);
+    if (!c->guarded && c->locks > 0)
+        return true;
     if (!c->guarded) {
-        c->guarded = static_cast<char*>(guardedAlloc(size));
+        c->guarded = static_cast<char*>(guardedAlloc(size, XH_GUARD_STRING, h));
         if (!c->guarded)
             return false;
         std::memcpy(c->guarded, text.c_str(), size);
@@ -61,7 +64,7 @@ int lockText(const char* op, int failure, bool write, ContainerHandle h, char** 
         Container* c = text(op, h);
         if (takeFailure(failure) || !c || !bytes)
             return 1;
-        if (guardPages && !guardLocked(c, write))
+        if ((c->guarded || guarding()) && !guardLocked(h, c, write))
             return 1;
         *bytes = c->guarded ? c->guarded : &c->value.text[0];
         if (length)
@@ -145,15 +148,22 @@ MomHandle XPPAPI __momAlloc(unsigned long size) {
                     return 0;
                 auto block = std::make_unique<MemoryBlock>();
                 block->bytes.get_deleter().size = size;
-                if (guardPages)
-                    block->bytes.reset(static_cast<unsigned char*>(guardedAlloc(size)));
+                block->bytes.get_deleter().guarded = guarding();
+                if (block->bytes.get_deleter().guarded)
+                    block->bytes.reset(
+                        static_cast<unsigned char*>(guardedAlloc(size, XH_GUARD_BLOCK, 0)));
                 else
                     block->bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
                 if (!block->bytes)
                     return 0;
                 block->size = size;
                 std::memset(block->bytes.get(), FRESH_BYTE, size);
-                return enter(HandleKind::Memory, state().blocks, std::move(block));
+                unsigned char* bytes = block->bytes.get();
+                bool guarded = block->bytes.get_deleter().guarded;
+                MomHandle m = enter(HandleKind::Memory, state().blocks, std::move(block));
+                if (guarded)
+                    guardedOwner(bytes, size, m);
+                return m;
             }),
         true);
 }

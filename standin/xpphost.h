@@ -66,6 +66,12 @@ typedef struct XhCounts {
     long calls;        /* runtime interface calls made (xpprt1.h functions only) */
 } XhCounts;
 void XPPAPI xhGetCounts(XhCounts* counts);
+/* The faults of xhGetCounts, without its heap checks (cheap enough to read
+ * after every call), and of its errors those a runtime function raised as it
+ * ran (SUBSTR, BIN2U, EVAL given a wrong argument), not the refusal of a call
+ * by name; the text of the last of these. */
+void XPPAPI xhGetRecordCounts(long* faults, long* functionErrors);
+unsigned long XPPAPI xhLastFunctionError(char* buffer, unsigned long size); /* "" when none */
 /* Fault i (0-based) as text, e.g. "__conRelease: handle 0x80000012 released twice". */
 unsigned long XPPAPI xhFault(int index, char* buffer, unsigned long size);
 unsigned long XPPAPI xhLastError(char* buffer, unsigned long size); /* "" when none */
@@ -139,6 +145,29 @@ void XPPAPI xhSetX87Copies(int on);
  * of every memory block right before a no-access page, so that an access one
  * byte past them faults at once. xhGuardPages gives 1 when the mode is on. */
 int XPPAPI xhGuardPages(void);
+/* The host's own switch: with 1, the strings locked and the memory blocks
+ * made from then on are guarded as XPPRT1_GUARD=1 guards them all; 0 ends
+ * that (never below what XPPRT1_GUARD asks). A buffer keeps the kind it was
+ * made with. xhGuardPages then gives 1 too. */
+void XPPAPI xhSetGuardPages(int on);
+/* size bytes of the host's, ending right before a no-access page (null when
+ * out of memory); tag names them to xhGuardFind. Freed with xhGuardFree and
+ * the same size. */
+void* XPPAPI xhGuardAlloc(unsigned long size, unsigned long tag);
+void XPPAPI xhGuardFree(void* bytes, unsigned long size);
+/* The guarded buffer an address lies in (inside 1), or in whose no-access
+ * page it lies (inside 0): 1 when there is one. For an exception handler: it
+ * never waits, and gives 0 when the runtime is busy with its buffers. A
+ * string's size counts its zero byte. */
+enum { XH_GUARD_STRING = 1, XH_GUARD_BLOCK = 2, XH_GUARD_HOST = 3 };
+typedef struct XhGuardBuffer {
+    const void* bytes;
+    unsigned long size;
+    int kind;            /* XH_GUARD_... */
+    unsigned long owner; /* the container or memory handle, or the host's tag */
+    int inside;
+} XhGuardBuffer;
+int XPPAPI xhGuardFind(const void* address, XhGuardBuffer* out);
 typedef struct XhGuardCounts {
     long buffers; /* guarded buffers handed out since start */
     long live;    /* guarded buffers held now */

@@ -6,6 +6,6 @@ PROCEDURE Main()
       QUIT
    ENDIF
    ? "Reading address 16"
-   ? STRINGOF( 16 )              // no memory there: the process ends in this call
+   ? STRINGOF( 16 )              // no memory there: the program stops in this call
    ? "never printed"
 RETURN

@@ -7,11 +7,17 @@
 //   // warning: TEXT         FILE(LINE): warning: TEXT on stderr, in file order
 // With no error note the run must end with status 0 and nothing on stderr
 // but its warnings.
+// With --interpreter PRG each file runs in a child process of that
+// interpreter instead, for the cases that end the process (a fault): its
+// exit status, output and error lines are held to the same notes, and what
+// else it wrote to stderr (the runtime's guard report, Wine's heap
+// warnings) is passed on for the test script to read.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +101,72 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
+std::string interpreter; // --interpreter: run each file in a child
+
+struct Child {
+    DWORD status = 0;
+    std::string out, err;
+};
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+HANDLE inheritedFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_TEMPORARY, nullptr);
+}
+
+// The interpreter run on the file, its output and errors through files.
+bool runChild(const std::string& path, Child& child) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string base =
+        std::string(folder) + "csx_prg_child_" + std::to_string(GetCurrentProcessId());
+    HANDLE out = inheritedFile(base + ".out"), err = inheritedFile(base + ".err");
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = out;
+    start.hStdError = err;
+    std::string command = "\"" + interpreter + "\" \"" + path + "\"";
+    PROCESS_INFORMATION process{};
+    bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                   CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &start, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &child.status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        child.out = contents(base + ".out");
+        child.err = contents(base + ".err");
+    }
+    DeleteFileA((base + ".out").c_str());
+    DeleteFileA((base + ".err").c_str());
+    return started;
+}
+
+// The interpreter's error and warning lines; the rest goes on to this program's output.
+std::string errorLines(const std::string& err) {
+    std::string errors;
+    for (const std::string& line : linesOf(err)) {
+        if (line.find(": error: ") != std::string::npos ||
+            line.find(": warning: ") != std::string::npos)
+            errors += line + "\n";
+        else if (!line.empty())
+            std::printf("%s\n", line.c_str());
+    }
+    return errors;
+}
+
 class Case : public csxtest::RuntimeTest {
   public:
     explicit Case(std::string path) : path_(std::move(path)) {}
@@ -105,6 +177,14 @@ class Case : public csxtest::RuntimeTest {
         std::ostringstream text;
         text << in.rdbuf();
         Expected e = expectations(path_, text.str());
+        if (!interpreter.empty()) {
+            Child child;
+            ASSERT_TRUE(runChild(path_, child)) << "cannot start " << interpreter;
+            EXPECT_EQ(e.err, errorLines(child.err));
+            EXPECT_EQ(e.fails ? 1u : 0u, child.status);
+            EXPECT_EQ(joined(e.lines), outputLines(child.out));
+            return;
+        }
         prg::Options options;
         options.file = path_;
         options.includeDirs = {PRG_INCLUDE_DIRS};
@@ -114,6 +194,9 @@ class Case : public csxtest::RuntimeTest {
         EXPECT_EQ(e.err, err.str());
         EXPECT_EQ(e.fails ? 1 : 0, status);
         EXPECT_EQ(joined(e.lines), outputLines(out.str()));
+        // The message names the faults the runtime recorded: it is the check.
+        if (e.err.find("the runtime recorded a fault") != std::string::npos)
+            xhClearFaults();
         if (e.atEnd) {
             // The message names what was left and the faults: it is the check.
             XhCounts after = xh::counts();
@@ -144,11 +227,16 @@ std::vector<std::string> programsIn(const std::string& folder) {
 
 } // namespace
 
-// test_prg_suite FOLDER [gtest options]
+// test_prg_suite [--interpreter PRG] FOLDER [gtest options]
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--interpreter") {
+        interpreter = argv[2];
+        argv[1] = argv[3];
+        argc = 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: test_prg_suite FOLDER\n");
+        std::fprintf(stderr, "usage: test_prg_suite [--interpreter PRG] FOLDER\n");
         return 2;
     }
     std::string folder = argv[1];

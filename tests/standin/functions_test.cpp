@@ -51,6 +51,9 @@ TEST_F(Standin, UnknownNamesAreRuntimeErrors) {
     EXPECT_EQ(errors + 1, xh::counts().errors);
     EXPECT_EQ("BASE/1001 Undefined function: NoSuchFunction", xh::lastError());
     EXPECT_EQ("NIL", result.text());
+    long functionErrors = -1;
+    xhGetRecordCounts(nullptr, &functionErrors);
+    EXPECT_EQ(0, functionErrors) << "a call not made is no error of a function";
 
     xh::Call call;
     Value got = call.run("NOSUCHFUNCTION");
@@ -191,10 +194,20 @@ TEST_F(Standin, WrongArgumentTypesRaiseRuntimeErrors) {
         EXPECT_EQ(errors + 1, xh::counts().errors) << c.error;
         EXPECT_EQ(c.error, xh::lastError());
         EXPECT_EQ("NIL", result.text()) << c.error;
+        long faults = -1, functionErrors = -1;
+        xhGetRecordCounts(&faults, &functionErrors);
+        EXPECT_EQ(0, faults) << c.error;
+        EXPECT_EQ(errors + 1, functionErrors) << c.error;
+        char text[64];
+        xhLastFunctionError(text, sizeof text);
+        EXPECT_STREQ(c.error, text);
     }
     xhClearFaults();
     EXPECT_EQ("", xh::lastError());
     EXPECT_EQ(0, xh::counts().errors);
+    long functionErrors = -1;
+    xhGetRecordCounts(nullptr, &functionErrors);
+    EXPECT_EQ(0, functionErrors);
 }
 
 } // namespace

@@ -323,6 +323,69 @@ TEST_F(GuardPages, PinnedBuffersKeepTheirGuard) {
     expectGuardedHeld(2);
 }
 
+// The host's switch guards what is locked or made while it is on, in every
+// run; xhGuardFind names the buffer an address lies in or just after.
+TEST_F(GuardPages, TheHostsSwitchGuardsWhatIsMadeWhileOnAndNamesIt) {
+    bool byEnvironment = on();
+    Value early = Value::str("early");
+    char* earlyBytes = nullptr;
+    unsigned long length = 0;
+    ASSERT_EQ(0, __conWLockC(early.handle(), &earlyBytes, &length));
+    xhSetGuardPages(1);
+    EXPECT_TRUE(on());
+    Value s = Value::str("abcd");
+    char* bytes = nullptr;
+    ASSERT_EQ(0, __conWLockC(s.handle(), &bytes, &length));
+    MomHandle m = __momAlloc(4);
+    auto* cell = static_cast<unsigned char*>(__momLock(m));
+    auto* host = static_cast<char*>(xhGuardAlloc(9, 77));
+    ASSERT_NE(nullptr, host);
+    char* again = nullptr;
+    ASSERT_EQ(0, __conWLockC(early.handle(), &again, &length));
+    EXPECT_EQ(earlyBytes, again) << "a string locked before keeps its bytes";
+    xhSetGuardPages(0);
+    EXPECT_EQ(byEnvironment, on());
+
+    EXPECT_TRUE(writeFaults(bytes + 5));
+    EXPECT_TRUE(writeFaults(cell + 4));
+    EXPECT_TRUE(writeFaults(host + 9));
+    struct Case {
+        const void* address;
+        int kind;
+        unsigned long owner;
+        unsigned long size;
+        int inside;
+    } cases[] = {
+        {bytes + 5, XH_GUARD_STRING, s.handle(), 5, 0},
+        {bytes + 4, XH_GUARD_STRING, s.handle(), 5, 1},
+        {bytes, XH_GUARD_STRING, s.handle(), 5, 1},
+        {cell + 4, XH_GUARD_BLOCK, m, 4, 0},
+        {cell + 4095, XH_GUARD_BLOCK, m, 4, 0},
+        {cell + 3, XH_GUARD_BLOCK, m, 4, 1},
+        {host + 9, XH_GUARD_HOST, 77, 9, 0},
+    };
+    for (const Case& c : cases) {
+        XhGuardBuffer found{};
+        ASSERT_EQ(1, xhGuardFind(c.address, &found)) << c.address;
+        EXPECT_EQ(c.kind, found.kind) << c.address;
+        EXPECT_EQ(c.owner, found.owner) << c.address;
+        EXPECT_EQ(c.size, found.size) << c.address;
+        EXPECT_EQ(c.inside, found.inside) << c.address;
+    }
+    XhGuardBuffer none{};
+    EXPECT_EQ(0, xhGuardFind(&none, &none)) << "the stack is no buffer";
+    if (!byEnvironment) {
+        EXPECT_EQ(0, xhGuardFind(earlyBytes, &none)) << "a string locked before is not guarded";
+    }
+    xhGuardFree(host, 9);
+    EXPECT_EQ(0, xhGuardFind(host + 9, &none)) << "freed";
+    EXPECT_EQ(0, __conUnlockC(early.handle()));
+    EXPECT_EQ(0, __conUnlockC(early.handle()));
+    EXPECT_EQ(0, __conUnlockC(s.handle()));
+    __momUnlock(m);
+    __momFree(m);
+}
+
 // Thousands held at once and many threads at a time: the pool neither runs
 // out of address space nor mixes buffers up.
 TEST_F(GuardPages, ManyBuffersAtOnceFromManyThreads) {
