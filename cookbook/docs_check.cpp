@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -200,6 +201,43 @@ struct Checker {
     }
 };
 
+// The names in backquotes of the list after each `<!-- standard functions -->`
+// line, up to a blank line or the next item of a Markdown list; a list's
+// line is its first line.
+std::map<int, std::set<std::string>> functionLists(const Lines& lines) {
+    std::map<int, std::set<std::string>> lists;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (trimmed(lines[i]) != "<!-- standard functions -->")
+            continue;
+        std::set<std::string>& names = lists[static_cast<int>(i) + 2];
+        for (size_t first = ++i; i < lines.size() && !trimmed(lines[i]).empty() &&
+                                 (i == first || trimmed(lines[i]).compare(0, 2, "- ") != 0);
+             ++i) {
+            const std::string& l = lines[i];
+            for (size_t open = l.find('`'); open != std::string::npos;) {
+                size_t close = l.find('`', open + 1);
+                if (close == std::string::npos)
+                    break;
+                std::string name = l.substr(open + 1, close - open - 1);
+                bool identifier = !name.empty() && name.find_first_not_of(
+                                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq"
+                                                       "rstuvwxyz0123456789_") == std::string::npos;
+                if (identifier)
+                    names.insert(name);
+                open = l.find('`', close + 1);
+            }
+        }
+    }
+    return lists;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string all;
+    for (const std::string& n : names)
+        all += (all.empty() ? "" : ", ") + n;
+    return all;
+}
+
 // The .md files of a folder, or the path itself when it is a file.
 std::vector<std::string> markdownFiles(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -235,7 +273,8 @@ bool readLines(const std::string& path, Lines* lines) {
 
 int checkDocs(const DocsCheck& check) {
     Checker c{check, {}, {}, 0};
-    int blocks = 0, files = 0;
+    int blocks = 0, files = 0, lists = 0;
+    std::set<std::string> table(check.functions.begin(), check.functions.end());
     for (const std::string& path : check.docs)
         for (const std::string& file : markdownFiles(path)) {
             Lines lines;
@@ -248,7 +287,23 @@ int checkDocs(const DocsCheck& check) {
                 ++blocks;
                 c.block(b);
             }
+            for (const auto& list : functionLists(lines)) {
+                ++lists;
+                std::vector<std::string> missing, extra;
+                std::set_difference(table.begin(), table.end(), list.second.begin(),
+                                    list.second.end(), std::back_inserter(missing));
+                std::set_difference(list.second.begin(), list.second.end(), table.begin(),
+                                    table.end(), std::back_inserter(extra));
+                if (!missing.empty() || !extra.empty())
+                    c.fail(file + ":" + std::to_string(list.first),
+                           "this list is not the interpreter's table of standard functions"
+                           " (prg/builtins.cpp): not listed: " +
+                               (missing.empty() ? "none" : joined(missing)) +
+                               "; not in the table: " + (extra.empty() ? "none" : joined(extra)));
+            }
         }
+    if (!table.empty() && lists == 0)
+        c.fail("docs", "no list of the standard functions (<!-- standard functions -->)");
     std::set<std::string> named;
     for (const auto& p : c.programs)
         named.insert(p.first);

@@ -8,7 +8,10 @@
 // left by its own least indentation, without any marker line. The check
 // also fails on a region, or a whole program the docs show, that no block
 // quotes, so a program changed without its block fails as a block edited
-// by hand does.
+// by hand does. And the list of the interpreter's standard functions, the
+// lines after `<!-- standard functions -->` up to a blank line or the next
+// item of a Markdown list, names in
+// backquotes, must be the functions of its table, no more and no fewer.
 #ifndef CSX_COOKBOOK_DOCS_CHECK_H
 #define CSX_COOKBOOK_DOCS_CHECK_H
 
@@ -18,10 +21,11 @@
 namespace cookbook {
 
 struct DocsCheck {
-    std::string root;               // the source root the paths start from
-    std::vector<std::string> docs;  // .md files, or folders of them
-    std::vector<std::string> run;   // the programs the tests run
-    std::vector<std::string> shown; // of those, the ones docs/ must quote
+    std::string root;                   // the source root the paths start from
+    std::vector<std::string> docs;      // .md files, or folders of them
+    std::vector<std::string> run;       // the programs the tests run
+    std::vector<std::string> shown;     // of those, the ones docs/ must quote
+    std::vector<std::string> functions; // the interpreter's standard functions
 };
 
 // Prints every failure with its file and line; returns how many there were,

@@ -20,6 +20,7 @@
 #include "cookbook/architecture_check.h"
 #include "cookbook/docs_check.h"
 #include "cookbook/recipes.h"
+#include "prg/builtins.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ Options options(int argc, char** argv) {
 }
 
 int docsCheck(const Options& o) {
-    cookbook::DocsCheck check{o.root, o.docs, o.extra, {}};
+    cookbook::DocsCheck check{o.root, o.docs, o.extra, {}, {}};
+    for (const prg::Builtin& b : prg::standardFunctions())
+        check.functions.push_back(b.name);
     for (const cookbook::Program& p : cookbook::programs()) {
         check.run.push_back(p.path);
         if (p.quoted && o.extra.empty())

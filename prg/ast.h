@@ -52,7 +52,7 @@ struct Node {
     Where at;
     std::string text;
     double number = 0;
-    bool real = false;
+    int decimals = 0; // Number: the decimals the literal carries
     int slot = 0;
     int depth = 0;
     std::vector<Node> kids;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@ Val nil() {
 }
 
 Val whole(double d) {
-    return makeNumber(d, false);
+    return makeNumber(d, 0);
 }
 
 // ---- strings
@@ -72,6 +73,13 @@ Val substr(const Args& a) {
 Val at(const Args& a) {
     std::string needle = textArg(a, 0, "At"), hay = textArg(a, 1, "At");
     size_t found = needle.empty() ? std::string::npos : hay.find(needle);
+    return whole(found == std::string::npos ? 0 : static_cast<double>(found + 1));
+}
+
+// The last occurrence; "" is found nowhere, as with At().
+Val rat(const Args& a) {
+    std::string needle = textArg(a, 0, "RAt"), hay = textArg(a, 1, "RAt");
+    size_t found = needle.empty() ? std::string::npos : hay.rfind(needle);
     return whole(found == std::string::npos ? 0 : static_cast<double>(found + 1));
 }
 
@@ -147,53 +155,140 @@ Val alltrim(const Args& a) {
     return makeText(trimmed(textArg(a, 0, "AllTrim"), true, true));
 }
 
-Val padded(const Args& a, const char* fn, bool onLeft) {
+enum class Side { Left, Right, Both };
+
+// PadC() puts the odd fill character on the right (Clipper).
+Val padded(const Args& a, const char* fn, Side side) {
     std::string s = textArg(a, 0, fn);
     size_t n = lengthArg(a, 1, fn);
     std::string fill = given(a, 2) ? textArg(a, 2, fn) : " ";
     char c = fill.empty() ? ' ' : fill[0];
     if (s.size() >= n)
         return makeText(s.substr(0, n));
-    std::string pad(n - s.size(), c);
-    return makeText(onLeft ? pad + s : s + pad);
+    size_t room = n - s.size();
+    size_t before = side == Side::Left ? room : side == Side::Both ? room / 2 : 0;
+    return makeText(std::string(before, c) + s + std::string(room - before, c));
 }
 
 Val padr(const Args& a) {
-    return padded(a, "PadR", false);
+    return padded(a, "PadR", Side::Right);
 }
 
 Val padl(const Args& a) {
-    return padded(a, "PadL", true);
+    return padded(a, "PadL", Side::Left);
+}
+
+Val padc(const Args& a) {
+    return padded(a, "PadC", Side::Both);
+}
+
+// The occurrences from the nStart-th on, nCount of them (all by default),
+// each replaced by cReplace ("" by default); an empty cSearch changes
+// nothing (Clipper).
+Val strtran(const Args& a) {
+    const char* fn = "StrTran";
+    std::string s = textArg(a, 0, fn), search = textArg(a, 1, fn);
+    std::string with = given(a, 2) ? textArg(a, 2, fn) : std::string();
+    long long start = given(a, 3) ? wholeArg(a, 3, fn) : 1;
+    if (start < 1)
+        argumentError(3, fn, "1 or more");
+    long long count = given(a, 4) ? wholeArg(a, 4, fn) : -1;
+    if (given(a, 4) && count < 0)
+        argumentError(4, fn, "0 or more");
+    if (search.empty())
+        return makeText(s);
+    std::string out;
+    size_t from = 0;
+    long long seen = 0, replaced = 0;
+    for (size_t at = s.find(search); at != std::string::npos && (count < 0 || replaced < count);
+         at = s.find(search, at + search.size())) {
+        if (++seen < start)
+            continue;
+        if (out.size() + (at - from) + with.size() > MAX_STRING)
+            argumentError(2, fn,
+                          "short enough for a result of at most " + std::to_string(MAX_STRING));
+        out.append(s, from, at - from);
+        out += with;
+        from = at + search.size();
+        ++replaced;
+    }
+    out.append(s, from, std::string::npos);
+    return makeText(out);
+}
+
+// nDelete characters from nStart replaced by cInsert. A start below 1 counts
+// as 1, one beyond the end appends; a count below 0 deletes nothing, one
+// beyond the end deletes the rest.
+Val stuff(const Args& a) {
+    const char* fn = "Stuff";
+    std::string s = textArg(a, 0, fn);
+    long long start = wholeArg(a, 1, fn), count = wholeArg(a, 2, fn);
+    std::string insert = textArg(a, 3, fn);
+    size_t at = start < 1 ? 0 : static_cast<size_t>(std::min<long long>(start - 1, s.size()));
+    size_t n = count < 0 ? 0 : static_cast<size_t>(std::min<long long>(count, s.size() - at));
+    if (s.size() - n + insert.size() > MAX_STRING)
+        argumentError(3, fn, "short enough for a result of at most " + std::to_string(MAX_STRING));
+    return makeText(s.substr(0, at) + insert + s.substr(at + n));
 }
 
 // ---- numbers
 
-Val str(const Args& a) {
-    double n = numberArg(a, 0, "Str");
-    int length = given(a, 1) ? static_cast<int>(countArg(a, 1, "Str", 255)) : -1;
-    int decimals = given(a, 2) ? static_cast<int>(countArg(a, 2, "Str", 15)) : -1;
+// Without a length, as ? shows the number. A length below 1 is the default
+// of 10 (Clipper); decimals take their digits from the double beyond 15.
+std::string numberText(const Args& a, const char* fn) {
+    double n = numberArg(a, 0, fn);
     if (given(a, 2) && !given(a, 1))
-        argumentError(1, "Str", "given with the decimals");
-    return makeText(formatNumber(n, isReal(a[0].h), length, decimals));
+        argumentError(1, fn, "given with the decimals");
+    if (!given(a, 1))
+        return shownNumber(a[0].h);
+    long long length = wholeArg(a, 1, fn);
+    if (length > static_cast<long long>(MAX_STRING))
+        argumentError(1, fn, "at most " + std::to_string(MAX_STRING));
+    long long decimals = given(a, 2) ? wholeArg(a, 2, fn) : 0;
+    return formatNumber(n, length < 1 ? DEFAULT_DIGITS : length, decimals);
+}
+
+Val str(const Args& a) {
+    return makeText(numberText(a, "Str"));
+}
+
+// Str() with zeros for the leading blanks and the sign, if any, before
+// them: StrZero( -5, 4 ) is "-005". Asterisks stay asterisks.
+Val strzero(const Args& a) {
+    std::string text = numberText(a, "StrZero");
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text[first] == '*')
+        return makeText(text);
+    bool negative = text[first] == '-';
+    std::string zeros(first, '0');
+    return makeText(negative ? "-" + zeros + text.substr(first + 1) : zeros + text.substr(first));
 }
 
 // Leading blanks, a sign, digits, a point and digits; the rest is ignored.
+// The result carries the decimals of its text and shows its integer part in
+// the places the text gives it, at least 3 (Xbase++).
 Val val(const Args& a) {
+    const int VAL_DIGITS = 3;
     std::string s = textArg(a, 0, "Val");
     size_t i = s.find_first_not_of(' ');
     if (i == std::string::npos)
-        return whole(0);
+        return makeNumber(0, 0, VAL_DIGITS);
     size_t start = i;
     if (s[i] == '-' || s[i] == '+')
         ++i;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
         ++i;
-    bool point = i < s.size() && s[i] == '.';
-    if (point)
+    size_t point = i;
+    if (i < s.size() && s[i] == '.')
         for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));)
             ++i;
     double d = std::strtod(s.substr(start, i - start).c_str(), nullptr);
-    return makeNumber(d, point);
+    if (!std::isfinite(d))
+        fail(place(), "Val(): the number in the text is beyond the floating range");
+    int decimals = static_cast<int>(std::min<size_t>(i > point ? i - point - 1 : 0, MAX_DECIMALS));
+    int digits =
+        static_cast<int>(std::min<size_t>(std::max<size_t>(point - start, VAL_DIGITS), MAX_STRING));
+    return makeNumber(d, decimals, digits);
 }
 
 Val intFn(const Args& a) {
@@ -201,7 +296,7 @@ Val intFn(const Args& a) {
 }
 
 Val absFn(const Args& a) {
-    return makeNumber(std::fabs(numberArg(a, 0, "Abs")), isReal(a[0].h));
+    return makeNumber(std::fabs(numberArg(a, 0, "Abs")), decimalsOf(a[0].h), digitsOf(a[0].h));
 }
 
 Val round(const Args& a) {
@@ -209,7 +304,7 @@ Val round(const Args& a) {
     long long d = wholeArg(a, 1, "Round");
     if (d < -15 || d > 15)
         argumentError(1, "Round", "-15 to 15");
-    return makeNumber(roundTo(n, static_cast<int>(d)), d > 0);
+    return makeNumber(roundTo(n, static_cast<int>(d)), static_cast<int>(std::max(d, 0ll)));
 }
 
 // dBASE's rule: the result takes the divisor's sign.
@@ -220,7 +315,7 @@ Val mod(const Args& a) {
     double r = std::fmod(x, y);
     if (r != 0 && (r < 0) != (y < 0))
         r += y;
-    return makeNumber(r, true);
+    return makeNumber(r, DEFAULT_DECIMALS);
 }
 
 Val extreme(const Args& a, const char* fn, bool larger) {
@@ -366,18 +461,170 @@ Val ascan(const Args& a) {
     return whole(0);
 }
 
+// Argument 2 of ADel() and AIns(): an element of the array in argument 1.
+unsigned long elementArg(const Args& a, const char* fn, ContainerHandle array) {
+    unsigned long n = arrayLength(array);
+    long long at = wholeArg(a, 1, fn);
+    if (at < 1 || at > static_cast<long long>(n))
+        argumentError(1, fn, "an element of the array, 1 to " + std::to_string(n));
+    return static_cast<unsigned long>(at);
+}
+
 Val adel(const Args& a) {
     ContainerHandle array = arrayArg(a, 0, "ADel");
     unsigned long n = arrayLength(array);
-    long long at = wholeArg(a, 1, "ADel");
-    if (at < 1 || at > static_cast<long long>(n))
-        argumentError(1, "ADel", "an element of the array, 1 to " + std::to_string(n));
-    for (unsigned long i = static_cast<unsigned long>(at); i < n; ++i) {
+    for (unsigned long i = elementArg(a, "ADel", array); i < n; ++i) {
         Val next = element(array, i + 1);
         setElement(array, i, next.handle());
     }
     Val none;
     setElement(array, n, none.handle());
+    return copyOf(array);
+}
+
+// A NIL goes in at nPosition; the last element falls off, the length stays.
+Val ains(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AIns");
+    unsigned long at = elementArg(a, "AIns", array);
+    for (unsigned long i = arrayLength(array); i > at; --i) {
+        Val before = element(array, i - 1);
+        setElement(array, i, before.handle());
+    }
+    Val none;
+    setElement(array, at, none.handle());
+    return copyOf(array);
+}
+
+Val atail(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "ATail");
+    unsigned long n = arrayLength(array);
+    return n == 0 ? nil() : element(array, n);
+}
+
+Val afill(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AFill");
+    unsigned long first, last;
+    range(a, "AFill", arrayLength(array), first, last);
+    for (unsigned long i = first; i <= last; ++i)
+        setElement(array, i, a[1].h);
+    return copyOf(array);
+}
+
+// The first level only: an array element is shared, as assignment shares it.
+// As many elements as the target has room for from nTargetPos.
+Val acopy(const Args& a) {
+    ContainerHandle source = arrayArg(a, 0, "ACopy");
+    ContainerHandle target = arrayArg(a, 1, "ACopy");
+    unsigned long first, last;
+    range(a, "ACopy", arrayLength(source), first, last);
+    long long to = given(a, 4) ? wholeArg(a, 4, "ACopy") : 1;
+    if (to < 1)
+        argumentError(4, "ACopy", "1 or more");
+    for (unsigned long i = first; i <= last && to <= static_cast<long long>(arrayLength(target));
+         ++i, ++to) {
+        Val item = element(source, i);
+        setElement(target, static_cast<unsigned long>(to), item.handle());
+    }
+    return copyOf(target);
+}
+
+// Deep: every array inside is copied too. An array that contains one it is
+// inside of (a cycle) gets the copy of that one, so the copy has the same
+// shape and the copying ends.
+const size_t MAX_CLONE_DEPTH = 1000;
+
+struct Cloning {
+    Val source;
+    Val copy;
+    unsigned long next; // the element to copy next, from 1
+};
+
+Val aclone(const Args& a) {
+    ContainerHandle array = arrayArg(a, 0, "AClone");
+    std::vector<Cloning> path;
+    Val result(__conNewArray(1, arrayLength(array)));
+    path.push_back(Cloning{copyOf(array), copyOf(result.handle()), 1});
+    while (!path.empty()) {
+        Cloning& top = path.back();
+        if (top.next > arrayLength(top.source.handle())) {
+            path.pop_back();
+            continue;
+        }
+        unsigned long i = top.next++;
+        Val item = element(top.source.handle(), i);
+        if (typeLetter(item.handle()) != 'A') {
+            setElement(top.copy.handle(), i, item.handle());
+            continue;
+        }
+        auto inside = std::find_if(path.begin(), path.end(), [&](const Cloning& c) {
+            return xhSameArray(c.source.handle(), item.handle()) != 0;
+        });
+        if (inside != path.end()) {
+            setElement(top.copy.handle(), i, inside->copy.handle());
+            continue;
+        }
+        if (path.size() >= MAX_CLONE_DEPTH)
+            fail(place(),
+                 "AClone(): arrays nested more than " + std::to_string(MAX_CLONE_DEPTH) + " deep");
+        Val copy(__conNewArray(1, arrayLength(item.handle())));
+        if (!copy.handle())
+            fail(place(), "AClone(): out of memory");
+        setElement(top.copy.handle(), i, copy.handle());
+        path.push_back(Cloning{std::move(item), std::move(copy), 1});
+    }
+    return result;
+}
+
+// Stable, and safe whatever a block answers: a merge sort never reads
+// outside its range, where a sort that trusts its order could.
+template <typename Before> void mergeSort(std::vector<Val>& items, Before before) {
+    std::vector<Val> merged(items.size());
+    for (size_t width = 1; width < items.size(); width *= 2) {
+        for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
+            size_t mid = std::min(lo + width, items.size());
+            size_t hi = std::min(lo + 2 * width, items.size());
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                merged[k++] = std::move(before(items[j], items[i]) ? items[j++] : items[i++]);
+            while (i < mid)
+                merged[k++] = std::move(items[i++]);
+            while (j < hi)
+                merged[k++] = std::move(items[j++]);
+        }
+        items.swap(merged);
+    }
+}
+
+// From nStart, nCount elements, in the order < gives them, or with a block
+// the order in which it returns .T. for an element before the next. Without
+// a block the elements must be numbers, strings or dates, all of one type.
+Val asort(const Args& a) {
+    const char* fn = "ASort";
+    ContainerHandle array = arrayArg(a, 0, fn);
+    unsigned long length = arrayLength(array);
+    long long start = given(a, 1) ? wholeArg(a, 1, fn) : 1;
+    if (start < 1)
+        argumentError(1, fn, "1 or more");
+    long long count = given(a, 2) ? wholeArg(a, 2, fn) : static_cast<long long>(length);
+    long long end = std::min<long long>(start + std::max(count, 0ll) - 1, length);
+    bool block = given(a, 3);
+    if (block && typeLetter(a[3].h) != 'B')
+        argumentError(3, fn, "a code block");
+    std::vector<Val> items;
+    for (long long i = start; i <= end; ++i)
+        items.push_back(element(array, static_cast<unsigned long>(i)));
+    char type = items.empty() ? 'N' : typeLetter(items[0].handle());
+    for (const Val& item : items)
+        if (!block && (typeLetter(item.handle()) != type || std::strchr("NCD", type) == nullptr))
+            argumentError(0, fn, "numbers, strings or dates of one type when no block is given");
+    mergeSort(items, [&](const Val& x, const Val& y) {
+        if (!block)
+            return logicalOf(binary("<", x.handle(), y.handle(), place()).handle());
+        Val r = evalWith(a[3].h, {x.handle(), y.handle()});
+        return truth(r.handle(), place(), "the ASort() block's result");
+    });
+    for (size_t i = 0; i < items.size(); ++i)
+        setElement(array, static_cast<unsigned long>(start) + i, items[i].handle());
     return copyOf(array);
 }
 
@@ -475,7 +722,7 @@ Val bin2f(const Args& a) {
     std::memcpy(&d, s.data(), sizeof d);
     if (!std::isfinite(d))
         fail(place(), "Bin2F(): the bytes are not a finite number");
-    return makeNumber(d, true);
+    return makeNumber(d, -1);
 }
 
 // The interpreter's own (Xbase++ raises through an error object and its
@@ -521,6 +768,7 @@ const std::vector<Builtin>& standardFunctions() {
         {"Right", 2, 2, false, right},
         {"SubStr", 2, 3, false, substr},
         {"At", 2, 2, false, at},
+        {"RAt", 2, 2, false, rat},
         {"Chr", 1, 1, false, chr},
         {"Asc", 1, 1, false, asc},
         {"Space", 1, 1, false, space},
@@ -533,7 +781,11 @@ const std::vector<Builtin>& standardFunctions() {
         {"AllTrim", 1, 1, false, alltrim},
         {"PadR", 2, 3, false, padr},
         {"PadL", 2, 3, false, padl},
+        {"PadC", 2, 3, false, padc},
+        {"StrTran", 2, 5, false, strtran},
+        {"Stuff", 4, 4, false, stuff},
         {"Str", 1, 3, false, str},
+        {"StrZero", 1, 3, false, strzero},
         {"Val", 1, 1, false, val},
         {"Int", 1, 1, false, intFn},
         {"Abs", 1, 1, false, absFn},
@@ -552,6 +804,12 @@ const std::vector<Builtin>& standardFunctions() {
         {"AScan", 2, 4, false, ascan},
         {"ADel", 2, 2, false, adel},
         {"ASize", 2, 2, false, asize},
+        {"AIns", 2, 2, false, ains},
+        {"ASort", 1, 4, false, asort},
+        {"AClone", 1, 1, false, aclone},
+        {"ACopy", 2, 5, false, acopy},
+        {"AFill", 2, 4, false, afill},
+        {"ATail", 1, 1, false, atail},
         {"QOut", 0, MANY, false, qout},
         {"QQOut", 0, MANY, false, qqout},
         {"Bin2U", 1, 1, false, bin2u},

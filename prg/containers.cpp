@@ -1,7 +1,7 @@
-// Copies go through one one-element array: put into it, get out of it into
-// the target. That is the one runtime path that assigns any type in place.
+// Copies are the host's puts of a value, as assignment makes them.
 #include "prg/containers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -10,14 +10,6 @@
 namespace prg {
 
 namespace {
-
-ContainerHandle scratch = 0;
-
-ContainerHandle scratchArray() {
-    if (!scratch)
-        scratch = made(__conNewArray(1, 1ul));
-    return scratch;
-}
 
 unsigned long flagsOf(ContainerHandle h) {
     unsigned long t = 0;
@@ -60,21 +52,23 @@ bool isNumber(ContainerHandle h) {
     return flagsOf(h) == XPP_NUMERIC;
 }
 
-// The runtime tells the two numerics apart only in how it describes them.
-// Its integers hold 32 bits, so a whole number beyond them (an unsigned
-// 32-bit value, say) is floating there but still counts as an integer.
-bool isReal(ContainerHandle h) {
-    if (!isNumber(h))
-        return false;
-    char text[64];
-    xhDescribe(h, text, sizeof text);
-    bool digits = true;
-    for (const char* p = text; *p; ++p)
-        digits = digits && (*p == '-' || (*p >= '0' && *p <= '9'));
-    if (digits)
-        return false;
+int decimalsOf(ContainerHandle h) {
+    int decimals = -1;
+    if (xhNumberFormat(h, &decimals, nullptr) != 0)
+        return 0;
+    if (decimals >= 0)
+        return decimals;
+    // The runtime's integers hold 32 bits, so C hands a whole number beyond
+    // them (an unsigned 32-bit value, say) over as floating.
     double d = numberOf(h);
-    return !(d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15);
+    bool wideWhole = d == std::floor(d) && std::fabs(d) > 2147483647.0 && std::fabs(d) < 9.007e15;
+    return wideWhole ? 0 : DEFAULT_DECIMALS;
+}
+
+int digitsOf(ContainerHandle h) {
+    int digits = 0;
+    xhNumberFormat(h, nullptr, &digits);
+    return digits > 0 ? digits : DEFAULT_DIGITS;
 }
 
 long dateOf(ContainerHandle h) {
@@ -84,10 +78,8 @@ long dateOf(ContainerHandle h) {
     return std::strtol(text + 2, nullptr, 10);
 }
 
-Val makeNumber(double d, bool real) {
-    if (!real && d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
-        return Val(made(__conPutNL(0, static_cast<long>(d))));
-    return Val(made(__conPutND(0, d)));
+Val makeNumber(double d, int decimals, int digits) {
+    return Val(made(xhPutNumber(0, d, std::min(decimals, MAX_DECIMALS), digits)));
 }
 
 Val makeText(const std::string& s) {
@@ -103,17 +95,11 @@ Val makeDate(long yyyymmdd) {
 }
 
 void assign(ContainerHandle dst, ContainerHandle src) {
-    ContainerHandle a = scratchArray();
-    setElement(a, 1, src);
-    made(__conArrayGet(a, dst, 1, 0));
-    Val nil = makeNil();
-    __conArrayPut(a, nil.handle(), 1, 0);
+    made(xhPutCopy(dst, src));
 }
 
 Val copyOf(ContainerHandle h) {
-    Val v = makeNil();
-    assign(v.handle(), h);
-    return v;
+    return Val(made(xhPutCopy(0, h)));
 }
 
 unsigned long arrayLength(ContainerHandle array) {
@@ -136,12 +122,6 @@ void setElement(ContainerHandle array, unsigned long i, ContainerHandle value) {
 void resizeArray(ContainerHandle array, unsigned long length) {
     if (xhResizeArray(array, length) != 0)
         throw std::bad_alloc();
-}
-
-void releaseScratch() {
-    if (scratch)
-        __conRelease(scratch);
-    scratch = 0;
 }
 
 } // namespace prg

@@ -21,16 +21,29 @@ Val makeNil();
 // The type letter of ValType(): U C N L D A B.
 char typeLetter(ContainerHandle h);
 bool isNumber(ContainerHandle h);
-// A numeric held as floating (5.0, 1/3) rather than as an integer (5).
-bool isReal(ContainerHandle h);
+// SET DECIMALS: what a result shows that has no decimals of its own to carry.
+const int DEFAULT_DECIMALS = 2;
+// Without a length, the integer part of a number takes at least 10 places.
+const int DEFAULT_DIGITS = 10;
+// The most decimals a value carries: what a double holds reliably.
+const int MAX_DECIMALS = 15;
+// The decimals a numeric shows without a length: its own, or for a number C
+// made (which carries none) SET DECIMALS, or 0 for a whole number beyond 32
+// bits (an unsigned address, say).
+int decimalsOf(ContainerHandle h);
+// The places its integer part takes without a length (a Val() result may
+// take fewer than the default).
+int digitsOf(ContainerHandle h);
 using xh::bytesOf;
 using xh::logicalOf;
 using xh::numberOf;
 long dateOf(ContainerHandle h); // yyyymmdd
 
-// An integer container when the value is whole, not asked to be real and
-// fits in 32 bits; a floating one otherwise.
-Val makeNumber(double d, bool real);
+// A numeric carrying that many decimals (at most MAX_DECIMALS; -1: none of
+// its own) and, when digits is above 0, that many places for its integer
+// part: an integer container when it is whole, fits in 32 bits and carries
+// no decimals, a floating one otherwise.
+Val makeNumber(double d, int decimals, int digits = 0);
 Val makeText(const std::string& s);
 Val makeLogical(bool b);
 Val makeDate(long yyyymmdd);
@@ -43,9 +56,6 @@ unsigned long arrayLength(ContainerHandle array);
 Val element(ContainerHandle array, unsigned long i);
 void setElement(ContainerHandle array, unsigned long i, ContainerHandle value);
 void resizeArray(ContainerHandle array, unsigned long length);
-
-// The copying array is made on first use; this gives it back.
-void releaseScratch();
 
 } // namespace prg
 

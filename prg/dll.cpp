@@ -64,7 +64,7 @@ unsigned long word(double d) {
 }
 
 Val handleNumber(HMODULE m) {
-    return makeNumber(static_cast<double>(reinterpret_cast<unsigned long>(m)), false);
+    return makeNumber(static_cast<double>(reinterpret_cast<unsigned long>(m)), 0);
 }
 
 HMODULE load(const std::string& name) {
@@ -213,7 +213,7 @@ void writeBack(const Args& a, std::deque<Passed>& passed) {
         if (!passed[i - 3].text)
             std::memcpy(&cell, b.data(), sizeof cell);
         Val v = passed[i - 3].text ? makeText(std::string(b.data(), b.length()))
-                                   : makeNumber(static_cast<double>(cell), false);
+                                   : makeNumber(static_cast<double>(cell), 0);
         assign(a[i].h, v.handle());
     }
 }
@@ -249,7 +249,7 @@ Val callC(const Args& a, FARPROC f, int convention, const std::string& name) {
     checkStack(convention, name, words.size(), moved);
     checkEnds(name, passed);
     writeBack(a, passed);
-    return makeNumber(static_cast<double>(static_cast<long>(result)), false);
+    return makeNumber(static_cast<double>(static_cast<long>(result)), 0);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ Val eval(const Node& n, const FramePtr& frame);
 Flow exec(const Node& n, const FramePtr& frame, Val& result);
 
 Val number(const Node& n) {
-    return makeNumber(n.number, n.real);
+    return makeNumber(n.number, n.decimals);
 }
 
 Val arrayLiteral(const Node& n, const FramePtr& frame) {
@@ -183,16 +183,44 @@ void store(const Node& target, const FramePtr& frame, ContainerHandle value) {
     setElement(array.handle(), position(target, array.handle(), index.handle()), value);
 }
 
+bool sameVariable(const Node& a, const Node& b) {
+    return (a.op == Op::Local || a.op == Op::Static) && a.op == b.op && a.slot == b.slot &&
+           a.depth == b.depth;
+}
+
+// s += tail, or s := s + tail, on a variable that still holds the very
+// string read before the tail was evaluated: the tail is appended in place,
+// so building a string in a loop costs amortised constant time per
+// character rather than a copy of the whole string each time.
+bool appendInPlace(const Node& target, const FramePtr& frame, Val& old, ContainerHandle tail) {
+    if (target.op == Op::Index || typeLetter(old.handle()) != 'C' || typeLetter(tail) != 'C')
+        return false;
+    ContainerHandle variable = cellOf(target, frame).h;
+    if (!xhSameString(variable, old.handle()))
+        return false;
+    old = Val(); // the variable holds the bytes alone again, unless a copy elsewhere does
+    if (xhAppendString(variable, tail) == 0)
+        return true;
+    old = copyOf(variable); // not appended: the variable still holds what old held
+    return false;
+}
+
 Val assignment(const Node& n, const FramePtr& frame) {
     const Node& target = n.kids[0];
-    if (n.text == ":=") {
-        Val v = eval(n.kids[1], frame);
+    const Node& value = n.kids[1];
+    bool sum = value.op == Op::Binary && value.text == "+" && sameVariable(value.kids[0], target);
+    if (n.text == ":=" && !sum) {
+        Val v = eval(value, frame);
         store(target, frame, v.handle());
         return v;
     }
+    const Node& right = sum ? value.kids[1] : value;
+    std::string op = sum ? "+" : n.text.substr(0, n.text.size() - 1);
     Val old = load(target, frame);
-    Val right = eval(n.kids[1], frame);
-    Val v = binary(n.text.substr(0, n.text.size() - 1), old.handle(), right.handle(), n.at);
+    Val tail = eval(right, frame);
+    if (op == "+" && appendInPlace(target, frame, old, tail.handle()))
+        return load(target, frame);
+    Val v = binary(op, old.handle(), tail.handle(), sum ? value.at : n.at);
     store(target, frame, v.handle());
     return v;
 }
@@ -203,7 +231,8 @@ Val step(const Node& n, const FramePtr& frame) {
         unsupported(n.at, "date arithmetic");
     if (!isNumber(old.handle()))
         fail(n.at, "'" + n.text + "' needs a numeric value, not " + typeLetter(old.handle()));
-    Val now = makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), isReal(old.handle()));
+    Val now =
+        makeNumber(numberOf(old.handle()) + (n.text == "++" ? 1 : -1), decimalsOf(old.handle()));
     store(n.kids[0], frame, now.handle());
     return n.number != 0 ? std::move(now) : std::move(old);
 }
@@ -331,11 +360,11 @@ Flow whileLoop(const Node& n, const FramePtr& frame, Val& result) {
     return Flow::Next;
 }
 
-double numeric(const Node& n, const FramePtr& frame, const char* what) {
+Val numeric(const Node& n, const FramePtr& frame, const char* what) {
     Val v = eval(n, frame);
     if (!isNumber(v.handle()))
         fail(n.at, std::string(what) + " needs a numeric value, not " + typeLetter(v.handle()));
-    return numberOf(v.handle());
+    return v;
 }
 
 // TO and STEP are evaluated again before every round, as in Clipper.
@@ -346,8 +375,14 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         fail(n.kids[1].at, "FOR needs a numeric start value");
     store(var, frame, start.handle());
     for (;;) {
-        double limit = numeric(n.kids[2], frame, "FOR ... TO");
-        double by = n.kids[3].op == Op::Nil ? 1 : numeric(n.kids[3], frame, "FOR ... STEP");
+        double limit = numberOf(numeric(n.kids[2], frame, "FOR ... TO").handle());
+        double by = 1;
+        int stepDecimals = 0;
+        if (n.kids[3].op != Op::Nil) {
+            Val step = numeric(n.kids[3], frame, "FOR ... STEP");
+            by = numberOf(step.handle());
+            stepDecimals = decimalsOf(step.handle());
+        }
         Val now = load(var, frame);
         if (!isNumber(now.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
@@ -362,8 +397,9 @@ Flow forLoop(const Node& n, const FramePtr& frame, Val& result) {
         Val after = load(var, frame);
         if (!isNumber(after.handle()))
             fail(var.at, "the FOR variable is no longer numeric");
-        bool real = isReal(after.handle()) || n.kids[3].real;
-        Val next = makeNumber(numberOf(after.handle()) + by, real);
+        // The variable is increased by the step: + carries the larger decimals.
+        int decimals = std::max(decimalsOf(after.handle()), stepDecimals);
+        Val next = makeNumber(numberOf(after.handle()) + by, decimals);
         store(var, frame, next.handle());
     }
 }
@@ -521,7 +557,6 @@ void finish() {
     run->closures.clear();
     run->statics.clear();
     endCalls();
-    releaseScratch();
     unloadModules();
 }
 

@@ -9,9 +9,12 @@
 
 namespace prg {
 
-// Str( n [, nLength [, nDecimals]] ); length or decimals < 0: not given.
-// real: n is a floating numeric (its default is two decimals).
-std::string formatNumber(double n, bool real, int length, int decimals);
+// Str( n, nLength [, nDecimals] ): nLength characters, decimals < 0 not given
+// (0); asterisks when the number does not fit.
+std::string formatNumber(double n, long long length, long long decimals);
+// Str( n ) and ?: the decimals the value carries, its integer part in at
+// least the places it carries (10 by default).
+std::string shownNumber(ContainerHandle h);
 // n rounded to that many decimals (to the left of the point when negative):
 // a 5 in the first dropped digit rounds away from zero, also where binary
 // floating point holds the number a hair below it (2.675 gives 2.68).

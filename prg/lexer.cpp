@@ -1,6 +1,7 @@
 // The lexer: one pass over the bytes, a logical line at a time.
 #include "prg/lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -194,18 +195,24 @@ class Lexer {
                 ++pos_;
             t.number = static_cast<double>(std::strtoull(text_.c_str() + start + 2, nullptr, 16));
         } else {
+            // A literal carries the decimals it is written with; with an
+            // exponent, those the digits after the point keep at its scale
+            // (1.5E1 none, 1.5E-2 three).
             digits();
+            long long decimals = 0;
             if (peek() == '.' && digit(peek(1))) {
-                ++pos_;
+                size_t point = ++pos_;
                 digits();
-                t.real = true;
+                decimals = static_cast<long long>(pos_ - point);
             }
             if ((peek() == 'e' || peek() == 'E') &&
                 (digit(peek(1)) || ((peek(1) == '-' || peek(1) == '+') && digit(peek(2))))) {
-                pos_ += 2;
+                size_t exponent = ++pos_;
+                ++pos_;
                 digits();
-                t.real = true;
+                decimals -= std::strtoll(text_.c_str() + exponent, nullptr, 10);
             }
+            t.decimals = static_cast<int>(std::max(0ll, std::min<long long>(decimals, 15)));
             t.number = std::strtod(text_.substr(start, pos_ - start).c_str(), nullptr);
         }
         if (namePart(peek()))

@@ -15,7 +15,7 @@ struct Token {
     enum Kind { Name, Number, String, Symbol } kind = Symbol;
     std::string text;  // Name: as written; String: the bytes; Symbol: the operator
     double number = 0; // Number
-    bool real = false; // Number written with a point or an exponent
+    int decimals = 0;  // Number: the decimals it is written with (see number())
     bool spaceBefore = false;
     Where at;
 };

@@ -1,7 +1,8 @@
-// Numbers stay integers while whole results of + - * % fit in 32 bits; /
-// and ** always give floating numerics, as in Xbase++.
+// A result carries decimals as Clipper's do, which Xbase++ follows: + and -
+// the larger of the operands', * their sum, / % and ** SET DECIMALS.
 #include "prg/operators.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "standin/xpphost.h"
@@ -49,7 +50,11 @@ Val arithmetic(const BinaryOperator& self, ContainerHandle a, ContainerHandle b,
     double r = self.compute(x, y);
     if (!std::isfinite(r))
         fail(at, "numeric overflow: the result of '" + op + "' is not a finite number");
-    return makeNumber(r, isReal(a) || isReal(b) || op == "/" || op == "**");
+    int da = decimalsOf(a), db = decimalsOf(b);
+    int decimals = op == "+" || op == "-" ? std::max(da, db)
+                   : op == "*"            ? da + db
+                                          : DEFAULT_DECIMALS;
+    return makeNumber(r, decimals);
 }
 
 // A substring; for two numbers, every bit set on the left is set on the
@@ -196,7 +201,7 @@ Val unary(const std::string& op, ContainerHandle a, const Where& at) {
         return makeLogical(!truth(a, at, "'!' (.NOT.)"));
     if (!isNumber(a))
         fail(at, "wrong operand type for unary '" + op + "': " + typeLetter(a));
-    return makeNumber(op == "-" ? -numberOf(a) : numberOf(a), isReal(a));
+    return makeNumber(op == "-" ? -numberOf(a) : numberOf(a), decimalsOf(a), digitsOf(a));
 }
 
 bool truth(ContainerHandle h, const Where& at, const std::string& what) {

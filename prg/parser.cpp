@@ -683,7 +683,7 @@ class Parser {
             ++pos_;
             Node n = leaf(Op::Number, at);
             n.number = t.number;
-            n.real = t.real;
+            n.decimals = t.decimals;
             return n;
         }
         if (t.kind == Token::String) {

@@ -50,6 +50,9 @@ start=$SECONDS
 (cd "$build/bin" && wine csx_bench.exe --json ../bench/results.json "${sources[@]}" \
     --processor "${processor:-not known}" ${pass[@]+"${pass[@]}"}) |
     tee "$build/bench/output.txt"
+# Building a string one character at a time, a section of the page of its own.
+(cd "$build/bin" && wine csx_bench_append.exe --section ../bench/sections/appending.json \
+    ${pass[@]+"${pass[@]}"}) | tee "$build/bench/appending.txt"
 # The page and plots, from the JSON and any sections other benchmarks left.
 page() {
     local args=("$1" "$2") section

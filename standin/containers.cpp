@@ -125,6 +125,39 @@ ContainerHandle XPPAPI __conPutCL(ContainerHandle h, const char* bytes, unsigned
                      }));
 }
 
+ContainerHandle XPPAPI xhPutNumber(ContainerHandle h, double value, int decimals, int digits) {
+    std::uint64_t bits = bitsOf(value);
+    long long whole = truncateSaturated(bits);
+    bool integer = decimals == 0 && realBits(whole) == bits && whole >= -2147483647ll - 1 &&
+                   whole <= 2147483647ll;
+    Value v = integer ? integerValue(static_cast<long>(whole)) : realValue(bits);
+    v.decimals = decimals < -1 ? -1 : decimals;
+    v.digits = digits < 0 ? 0 : digits;
+    return putValue(-1, "xhPutNumber", h, std::move(v));
+}
+
+int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits) {
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        const Value* v = readable("xhNumberFormat", h);
+        if (!v || (v->kind != Kind::Integer && v->kind != Kind::Real))
+            return 1;
+        if (decimals)
+            *decimals = v->decimals;
+        if (digits)
+            *digits = v->digits;
+        return 0;
+    });
+}
+
+ContainerHandle XPPAPI xhPutCopy(ContainerHandle h, ContainerHandle source) {
+    return boundary<ContainerHandle>(0, [&]() -> ContainerHandle {
+        Lock held = lock();
+        const Value* v = readable("xhPutCopy", source);
+        return v ? put("xhPutCopy", h, *v) : 0;
+    });
+}
+
 ContainerHandle XPPAPI xhPutDate(ContainerHandle h, long yyyymmdd) {
     Value v;
     v.kind = Kind::Date;

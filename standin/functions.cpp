@@ -58,7 +58,7 @@ int substr(ParamList* list) {
     if (text.kind != Kind::Character || !numeric(start) || (hasCount && !numeric(count)))
         return fail(list, SUBSTR_ERROR);
     long long n = hasCount ? wholeNumber(count) : 0;
-    return succeed(list, textValue(substring(text.text, wholeNumber(start), hasCount, n)));
+    return succeed(list, textValue(substring(text.text.str(), wholeNumber(start), hasCount, n)));
 }
 
 int bin2u(ParamList* list) {
@@ -66,9 +66,9 @@ int bin2u(ParamList* list) {
     if (text.kind != Kind::Character)
         return fail(list, BIN2U_ERROR);
     unsigned long n = 0;
-    size_t bytes = std::min<size_t>(text.text.size(), 4);
+    size_t bytes = std::min<size_t>(text.text.str().size(), 4);
     for (size_t i = 0; i < bytes; ++i)
-        n |= static_cast<unsigned long>(static_cast<unsigned char>(text.text[i])) << (8 * i);
+        n |= static_cast<unsigned long>(static_cast<unsigned char>(text.text.str()[i])) << (8 * i);
     // An integer where one holds it; above 2^31 - 1 a floating numeric.
     if (n <= 0x7FFFFFFFul)
         return succeed(list, integerValue(static_cast<long>(n)));

@@ -66,7 +66,7 @@ void describe(const Value& v, std::vector<const ArrayData*>& path, std::string& 
         out += v.number ? ".T." : ".F.";
         break;
     case Kind::Character:
-        describeText(v.text, out);
+        describeText(v.text.str(), out);
         break;
     case Kind::Date:
         std::snprintf(number, sizeof number, "D\"%08ld\"", v.number);

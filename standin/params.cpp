@@ -70,7 +70,7 @@ unsigned long XPPAPI __parc(char* buffer, unsigned long size, XppParamList list,
         if (!v || v->kind != Kind::Character || !buffer)
             return 0;
         unsigned long n = std::min<unsigned long>(size, v->text.size());
-        std::memcpy(buffer, v->text.data(), n);
+        std::memcpy(buffer, v->text.str().data(), n);
         buffer[n] = '\0';
         return n;
     });

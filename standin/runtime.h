@@ -25,13 +25,47 @@ enum class Kind : unsigned char { Nil, Integer, Real, Logical, Character, Date, 
 
 struct ArrayData;
 
+// A string's bytes, shared by the values copied from one another until one
+// of them changes, so that copying a string never costs its length. Bytes a
+// lock handed out are pinned: the container's alone, and a copy made while
+// they are takes bytes of its own, since a writer may still change them.
+class Text {
+  public:
+    Text() = default;
+    explicit Text(std::string s);
+    Text(const Text& other);
+    Text& operator=(const Text& other);
+    Text(Text&&) noexcept = default;
+    Text& operator=(Text&&) noexcept = default;
+
+    const std::string& str() const;
+    size_t size() const { return str().size(); }
+    // The bytes to change: this value's own, copied first when shared.
+    std::string& edit();
+    // While pinned (locked), the bytes are this value's alone.
+    void pin(bool on);
+    bool sameBytes(const Text& other) const { return bytes_ && bytes_ == other.bytes_; }
+
+  private:
+    struct Bytes {
+        std::string bytes;
+        bool pinned = false;
+    };
+    std::shared_ptr<Bytes> bytes_;
+};
+
 // One Xbase++ value. Arrays are shared by reference, everything else is
 // copied with the value.
 struct Value {
     Kind kind = Kind::Nil;
     long number = 0;        // Integer, Logical (0 or 1), Date (yyyymmdd)
     std::uint64_t real = 0; // Real: the IEEE bits, so copying never touches the FPU
-    std::string text;       // Character
+    // A numeric as Xbase++ shows it without a length (xhPutNumber): its
+    // decimals (-1: none of its own, as __conPutND makes it) and the places
+    // of its integer part (0: the default).
+    int decimals = -1;
+    int digits = 0;
+    Text text; // Character
     std::shared_ptr<ArrayData> array;
     XhFunction block = nullptr;
     void* context = nullptr;

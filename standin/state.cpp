@@ -13,10 +13,44 @@ State& state() {
     return *s;
 }
 
+Text::Text(std::string s) : bytes_(std::make_shared<Bytes>()) {
+    bytes_->bytes = std::move(s);
+}
+
+Text::Text(const Text& other) : bytes_(other.bytes_) {
+    if (bytes_ && bytes_->pinned)
+        *this = Text(bytes_->bytes);
+}
+
+Text& Text::operator=(const Text& other) {
+    Text copy(other);
+    bytes_ = std::move(copy.bytes_);
+    return *this;
+}
+
+const std::string& Text::str() const {
+    static const std::string none;
+    return bytes_ ? bytes_->bytes : none;
+}
+
+std::string& Text::edit() {
+    if (!bytes_ || bytes_.use_count() > 1)
+        *this = Text(str());
+    return bytes_->bytes;
+}
+
+void Text::pin(bool on) {
+    if (on)
+        edit();
+    if (bytes_)
+        bytes_->pinned = on;
+}
+
 Value integerValue(long n) {
     Value v;
     v.kind = Kind::Integer;
     v.number = n;
+    v.decimals = 0;
     return v;
 }
 
@@ -37,7 +71,7 @@ Value logicalValue(bool b) {
 Value textValue(std::string s) {
     Value v;
     v.kind = Kind::Character;
-    v.text = std::move(s);
+    v.text = Text(std::move(s));
     return v;
 }
 
@@ -136,8 +170,8 @@ auto findLive(const char* op, Table& table, unsigned long h, HandleKind kind, co
 Container* findContainer(const char* op, ContainerHandle h) {
     Container* c = findLive(op, state().containers, h, HandleKind::Container, "already released");
     // Guard mode: writes through a lock are in the guarded copy; every reader sees them.
-    if (c && c->guarded)
-        std::memcpy(&c->value.text[0], c->guarded, c->value.text.size());
+    if (c && c->guarded && c->writable)
+        std::memcpy(&c->value.text.edit()[0], c->guarded, c->value.text.size());
     return c;
 }
 

@@ -22,7 +22,7 @@ Container* text(const char* op, ContainerHandle h) {
 // lock it ends, so they stay writable until the last one. A string first
 // locked while guard mode was off keeps its bytes where they are.
 bool guardLocked(ContainerHandle h, Container* c, bool write) {
-    const std::string& text = c->value.text;
+    const std::string& text = c->value.text.str();
     unsigned long size = static_cast<unsigned long>(text.size() + 1);
     if (!c->guarded && c->locks > 0)
         return true;
@@ -43,7 +43,7 @@ bool guardLocked(ContainerHandle h, Container* c, bool write) {
 // The last unlock: a zero byte written over is a fault, and is put back. In
 // guard mode findContainer has copied the bytes back; the guarded copy ends.
 void unlocked(ContainerHandle h, Container* c) {
-    std::string& text = c->value.text;
+    std::string& text = c->value.text.edit();
     char* bytes = c->guarded ? c->guarded : &text[0];
     if (bytes[text.size()] != '\0') {
         fault("__conUnlockC: handle 0x%08lX was written past its %lu bytes", h,
@@ -53,6 +53,7 @@ void unlocked(ContainerHandle h, Container* c) {
     if (c->guarded)
         guardedFree(c->guarded, static_cast<unsigned long>(text.size() + 1));
     c->guarded = nullptr;
+    c->value.text.pin(false);
 }
 
 int lockText(const char* op, int failure, bool write, ContainerHandle h, char** bytes,
@@ -66,13 +67,26 @@ int lockText(const char* op, int failure, bool write, ContainerHandle h, char** 
             return 1;
         if ((c->guarded || guarding()) && !guardLocked(h, c, write))
             return 1;
-        *bytes = c->guarded ? c->guarded : &c->value.text[0];
+        // Bytes handed out are the container's alone while it is locked.
+        c->value.text.pin(true);
+        const std::string& text = c->value.text.str();
+        *bytes = c->guarded ? c->guarded : const_cast<char*>(text.data());
         if (length)
-            *length = static_cast<unsigned long>(c->value.text.size());
+            *length = static_cast<unsigned long>(text.size());
         ++c->locks;
         ++state().stringLocks;
         return 0;
     });
+}
+
+// A string that may change: not locked (a fault, naming what was refused).
+Container* changeable(const char* op, ContainerHandle h, const char* refused) {
+    Container* c = text(op, h);
+    if (c && c->locks > 0) {
+        fault("%s: handle 0x%08lX is locked; %s", op, h, refused);
+        return nullptr;
+    }
+    return c;
 }
 
 } // namespace
@@ -95,16 +109,36 @@ int XPPAPI __conResizeC(ContainerHandle h, unsigned long length) {
     counted(__func__, [&] { return join(handle(h), count(length)); });
     return boundary<int>(1, [&] {
         Lock held = lock();
-        Container* c = text("__conResizeC", h);
+        Container* c = changeable("__conResizeC", h, "not resized");
         if (!c)
             return 1;
-        if (c->locks > 0) {
-            fault("__conResizeC: handle 0x%08lX is locked; not resized", h);
-            return 1;
-        }
         // New bytes are spaces, as Xbase++ pads; never zeros to rely on.
-        c->value.text.resize(length, ' ');
+        c->value.text.edit().resize(length, ' ');
         return 0;
+    });
+}
+
+int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail) {
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* t = text("xhAppendString", tail);
+        Container* c = t ? changeable("xhAppendString", h, "not changed") : nullptr;
+        if (!c)
+            return 1;
+        // A copy first when the tail is these very bytes: edit() may move them.
+        std::string added = c == t ? t->value.text.str() : std::string();
+        const std::string& from = c == t ? added : t->value.text.str();
+        c->value.text.edit().append(from);
+        return 0;
+    });
+}
+
+int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b) {
+    return boundary<int>(0, [&] {
+        Lock held = lock();
+        Container* x = text("xhSameString", a);
+        Container* y = text("xhSameString", b);
+        return x && y && x->value.text.sameBytes(y->value.text) ? 1 : 0;
     });
 }
 

@@ -29,6 +29,31 @@ ContainerHandle XPPAPI xhPutBlock(ContainerHandle h, XhFunction fn, void* contex
 int XPPAPI xhResizeArray(ContainerHandle array, unsigned long length);
 int XPPAPI xhSameArray(ContainerHandle a, ContainerHandle b);
 
+/* A numeric as Xbase++ shows it when Str() gets no length: the decimals it
+ * carries and the places of its integer part (0: the default, 10). A value of
+ * __conPutNL carries 0 decimals, one of __conPutND none of its own (-1); every
+ * copy keeps them. xhPutNumber makes an integer when the number is whole,
+ * fits in 32 bits and carries 0 decimals, a floating numeric otherwise.
+ * xhNumberFormat gives 0 for a numeric, nonzero for any other value. */
+ContainerHandle XPPAPI xhPutNumber(ContainerHandle h, double value, int decimals, int digits);
+int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits);
+
+/* Strings share their bytes with the copies made of them until one changes,
+ * so a copy costs no more than its handle. xhAppendString appends tail's
+ * bytes to h's string in place, in amortised constant time per byte (bytes
+ * shared with a copy are copied once first); 0 on success, nonzero when
+ * either is not a string or h is locked (a fault). xhSameString gives 1 when
+ * a and b share their bytes: one was copied from the other, neither changed
+ * since. */
+int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail);
+int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b);
+
+/* A put of source's value, as an assignment makes it: an array by reference,
+ * every other value as a copy (a string's bytes shared until one changes).
+ * Into h, or into a new container when h is 0; the handle, or 0 when source
+ * is not live or h is locked (a fault). */
+ContainerHandle XPPAPI xhPutCopy(ContainerHandle h, ContainerHandle source);
+
 /* Renders a value as Xbase++-like text: NIL, 5, 5.0 (a floating numeric),
  * .T., "a\x00b" (bytes outside 0x20-0x7E, the quote and the backslash as \xHH),
  * D"20261223", {1, {"x"}}, {|| }. Copies at most size - 1 characters and a

@@ -137,6 +137,52 @@ TEST_F(Standin, ReleasingALockedStringKeepsItsBytesReadable) {
     xhClearFaults();
 }
 
+// Copies share a string's bytes until one of them changes; an append changes
+// only its own string, in place, and never bytes a lock handed out.
+TEST_F(Standin, StringCopiesShareBytesUntilOneChanges) {
+    Value original = Value::str("abc");
+    Value holder(__conNewArray(1, 1));
+    __conArrayPut(holder.handle(), original.handle(), 1, 0);
+    Value copy = holder.at(1);
+    EXPECT_EQ(1, xhSameString(original.handle(), copy.handle()));
+    Value tail = Value::str("de");
+    EXPECT_EQ(0, xhAppendString(copy.handle(), tail.handle()));
+    EXPECT_EQ("abcde", copy.bytes());
+    EXPECT_EQ("abc", original.bytes());
+    EXPECT_EQ("\"abc\"", holder.at(1).text());
+    EXPECT_EQ(0, xhSameString(original.handle(), copy.handle()));
+    EXPECT_EQ(0, xhAppendString(copy.handle(), copy.handle()));
+    EXPECT_EQ("abcdeabcde", copy.bytes());
+
+    // A copy made while a writer holds the bytes keeps what they were.
+    char* bytes = nullptr;
+    unsigned long length = 0;
+    ASSERT_EQ(0, __conWLockC(original.handle(), &bytes, &length));
+    __conArrayPut(holder.handle(), original.handle(), 1, 0);
+    bytes[0] = 'X';
+    EXPECT_NE(0, xhAppendString(original.handle(), tail.handle()));
+    EXPECT_EQ("xhAppendString: handle " + handleText(original.handle()) + " is locked; not changed",
+              lastFault());
+    EXPECT_EQ(0, __conUnlockC(original.handle()));
+    EXPECT_EQ("Xbc", original.bytes());
+    EXPECT_EQ("\"abc\"", holder.at(1).text());
+
+    // A read lock pins too: an append to a copy leaves the locked bytes alone.
+    Value reader = holder.at(1);
+    ASSERT_EQ(0, __conRLockC(reader.handle(), &bytes, &length));
+    Value second = holder.at(1);
+    EXPECT_EQ(0, xhAppendString(second.handle(), tail.handle()));
+    EXPECT_EQ("abc", std::string(bytes, length));
+    EXPECT_EQ(0, __conUnlockC(reader.handle()));
+
+    Value number = Value::num(1);
+    EXPECT_NE(0, xhAppendString(number.handle(), tail.handle()));
+    EXPECT_NE(0, xhAppendString(tail.handle(), number.handle()));
+    EXPECT_EQ(0, xhSameString(number.handle(), number.handle()));
+    EXPECT_EQ(1, xh::counts().faults);
+    xhClearFaults();
+}
+
 TEST_F(Standin, MemoryBlocksLockAndFreeOnce) {
     long locksBefore = xh::counts().memoryLocks;
     MomHandle m = __momAlloc(8);

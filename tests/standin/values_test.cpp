@@ -72,6 +72,39 @@ TEST_F(Standin, ValuesDescribeAsXbase) {
     EXPECT_STREQ("{1,", small);
 }
 
+// A numeric carries its decimals and the places of its integer part through
+// every copy; the put picks an integer only for a whole number with none.
+TEST_F(Standin, NumbersCarryTheirDecimalsThroughCopies) {
+    struct Case {
+        ContainerHandle h;
+        const char* text;
+        int decimals;
+        int digits;
+    } cases[] = {
+        {xhPutNumber(0, 2.25, 2, 0), "2.25", 2, 0},  {xhPutNumber(0, 9.0, 2, 0), "9.0", 2, 0},
+        {xhPutNumber(0, 9.0, 0, 0), "9", 0, 0},      {xhPutNumber(0, 45.0, 0, 3), "45", 0, 3},
+        {xhPutNumber(0, -0.0, 0, 0), "-0.0", 0, 0},  {xhPutNumber(0, 3e9, 0, 0), "3e+09", 0, 0},
+        {xhPutNumber(0, 0.5, -7, -2), "0.5", -1, 0}, {__conPutNL(0, 5), "5", 0, 0},
+        {__conPutND(0, 5.0), "5.0", -1, 0},
+    };
+    for (const Case& c : cases) {
+        Value v(c.h);
+        Value holder(__conNewArray(1, 1));
+        __conArrayPut(holder.handle(), v.handle(), 1, 0);
+        xh::Call call;
+        call.arg(holder.at(1));
+        ContainerHandle param = __conParam(call.list(), 1, nullptr);
+        int decimals = 99, digits = 99;
+        ASSERT_EQ(0, xhNumberFormat(param, &decimals, &digits)) << c.text;
+        EXPECT_EQ(c.text, v.text());
+        EXPECT_EQ(c.decimals, decimals) << c.text;
+        EXPECT_EQ(c.digits, digits) << c.text;
+        __conRelease(param);
+    }
+    Value text = Value::str("1");
+    EXPECT_NE(0, xhNumberFormat(text.handle(), nullptr, nullptr));
+}
+
 TEST_F(Standin, ReadersConvertNumbersAndRefuseOtherTypes) {
     struct Case {
         double given;
