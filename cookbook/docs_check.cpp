@@ -22,19 +22,6 @@ struct Block {
     Lines text;
 };
 
-bool readFile(const std::string& path, Lines* lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines->push_back(line);
-    }
-    return true;
-}
-
 std::string trimmed(const std::string& s) {
     size_t first = s.find_first_not_of(' ');
     size_t last = s.find_last_not_of(' ');
@@ -102,7 +89,7 @@ void addPiece(Lines* region, const Lines& piece) {
 Program readProgram(const std::string& path) {
     Program p;
     Lines lines;
-    if (!(p.read = readFile(path, &lines)))
+    if (!(p.read = readLines(path, &lines)))
         return p;
     std::map<std::string, Lines> open; // the piece each open region gathers
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -271,6 +258,19 @@ std::vector<std::string> markdownFiles(const std::string& path) {
 
 } // namespace
 
+bool readLines(const std::string& path, Lines* lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines->push_back(line);
+    }
+    return true;
+}
+
 int checkDocs(const DocsCheck& check) {
     Checker c{check, {}, {}, 0};
     int blocks = 0, files = 0, lists = 0;
@@ -278,7 +278,7 @@ int checkDocs(const DocsCheck& check) {
     for (const std::string& path : check.docs)
         for (const std::string& file : markdownFiles(path)) {
             Lines lines;
-            if (!readFile(file, &lines)) {
+            if (!readLines(file, &lines)) {
                 std::printf("%s: cannot be read\n", file.c_str());
                 return -1;
             }

@@ -32,6 +32,10 @@ struct DocsCheck {
 // or -1 when a Markdown path cannot be read.
 int checkDocs(const DocsCheck& check);
 
+// The lines of a file, each without its line break (and a CR before it);
+// false when it cannot be read.
+bool readLines(const std::string& path, std::vector<std::string>* lines);
+
 } // namespace cookbook
 
 #endif

@@ -4,7 +4,7 @@
 STATIC snCsx := 0
 
 PROCEDURE Main()
-   snCsx := DllLoad( "csx.dll" )             // registers the twelve functions
+   snCsx := DllLoad( "csx.dll" )             // registers twelve operations
    IF snCsx == 0
       ? "csx.dll cannot be loaded"
       QUIT

@@ -2,20 +2,22 @@
 // on the command line) through the Xbase++ interpreter on the stand-in
 // runtime with csx.dll, and holds what each printed against what the same
 // Win32 calls give C. With --docs PATH... it checks instead that every
-// ```xbase block there is the text of a program the tests run. Exits nonzero
-// on any mismatch.
+// ```xbase block there is the text of a program the tests run, and with
+// --architecture PAGE that every file and function the page's tables name
+// exists where they say. Exits nonzero on any mismatch.
 //
 //   csx_cookbook --root SOURCE --interpreter EXE [NAME...]
 //   csx_cookbook --root PACKAGE --interpreter EXE --quoted
 //                                   (the programs the docs quote, which the
 //                                   release package ships: run from there)
-//   csx_cookbook --root SOURCE --docs PATH... [--program PATH...]
+//   csx_cookbook --root SOURCE [--docs PATH... [--program PATH...]] [--architecture PAGE...]
 //   csx_cookbook --table NAME...    (fails unless the names are the table's, in order)
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cookbook/app.h"
+#include "cookbook/architecture_check.h"
 #include "cookbook/docs_check.h"
 #include "cookbook/recipes.h"
 #include "prg/builtins.h"
@@ -24,7 +26,7 @@ namespace {
 
 struct Options {
     std::string root = ".", interpreter;
-    std::vector<std::string> names, docs, extra;
+    std::vector<std::string> names, docs, extra, architecture;
     bool table = false, quoted = false;
 };
 
@@ -39,6 +41,8 @@ Options options(int argc, char** argv) {
             list = &o.docs;
         else if (a == "--program")
             list = &o.extra;
+        else if (a == "--architecture")
+            list = &o.architecture;
         else if (a == "--table")
             o.table = true;
         else if (a == "--quoted")
@@ -58,7 +62,10 @@ int docsCheck(const Options& o) {
         if (p.quoted && o.extra.empty())
             check.shown.push_back(p.path);
     }
-    return cookbook::checkDocs(check) == 0 ? 0 : 1;
+    bool passed = o.docs.empty() || cookbook::checkDocs(check) == 0;
+    for (const std::string& page : o.architecture)
+        passed = cookbook::checkArchitecture(o.root, page) == 0 && passed;
+    return passed ? 0 : 1;
 }
 
 // The run an oracle calls: the program's output shown as it came.
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
     Options o = options(argc, argv);
     if (o.table)
         return tableCheck(o);
-    if (!o.docs.empty())
+    if (!o.docs.empty() || !o.architecture.empty())
         return docsCheck(o);
     std::printf("csx cookbook: every program run by the interpreter on the stand-in Xbase++ "
                 "runtime (XPPRT1.dll built from standin/), not on Xbase++ itself\n");

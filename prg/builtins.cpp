@@ -15,6 +15,7 @@
 #include "prg/dll.h"
 #include "prg/format.h"
 #include "prg/operators.h"
+#include "standin/substring.h"
 #include "standin/xpphost.h"
 
 namespace prg {
@@ -57,20 +58,16 @@ Val right(const Args& a) {
     return makeText(s.substr(s.size() - n));
 }
 
-// Start 0 counts as 1, a negative start counts from the end (Clipper).
+// The positions are the rule the runtime's SUBSTR shares (Clipper's edge
+// cases, standin/substring.h); the arguments are read as every function here
+// reads them, refused at the program's line.
 Val substr(const Args& a) {
     std::string s = textArg(a, 0, "SubStr");
-    long long size = static_cast<long long>(s.size());
     long long start = wholeArg(a, 1, "SubStr");
-    if (start == 0)
-        start = 1;
-    if (start < 0)
-        start = std::max(size + start + 1, 1ll);
-    if (start > size)
-        return makeText("");
-    size_t rest = static_cast<size_t>(size - start + 1);
-    size_t n = given(a, 2) ? countArg(a, 2, "SubStr", rest) : rest;
-    return makeText(s.substr(static_cast<size_t>(start - 1), n));
+    bool hasCount = given(a, 2);
+    long long count = hasCount ? wholeArg(a, 2, "SubStr") : 0;
+    xh::Span span = xh::substringSpan(s.size(), start, hasCount, count);
+    return makeText(s.substr(span.first, span.count));
 }
 
 Val at(const Args& a) {

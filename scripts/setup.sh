@@ -4,15 +4,16 @@
 # part, CMake with make (only a Recommends of Debian's cmake), GoogleTest,
 # the JSON header the benchmark writes with, zip for the release zips,
 # libclang's Python bindings for scripts/declare.sh (the structure layer's
-# declarations and their test), and shellcheck for the tests' check of the
-# scripts.
+# declarations and their test), and for the tests' checks of the scripts and
+# of the C++ formatting, shellcheck and clang-format.
 #   bash scripts/setup.sh [python3] [debootstrap] [gcovr]
 #     python3      also Python with matplotlib, for the benchmark's plot
 #     debootstrap  also debootstrap, for scripts/fresh-machine.sh
 #     gcovr        also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686 wine wine32:i386 cmake make googletest nlohmann-json3-dev zip python3-clang shellcheck)
+packages=(g++-mingw-w64-i686 wine wine32:i386 cmake make googletest nlohmann-json3-dev zip python3-clang
+    shellcheck clang-format)
 for extra in "$@"; do
     case $extra in
     python3) packages+=(python3 python3-matplotlib) ;;

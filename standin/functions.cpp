@@ -5,6 +5,7 @@
 
 #include "standin/numbers.h"
 #include "standin/runtime.h"
+#include "standin/substring.h"
 
 using namespace standin;
 
@@ -42,19 +43,11 @@ int succeed(ParamList* list, Value v) {
     return 0;
 }
 
-// Xbase++ positions: 1-based, 0 taken as 1, negative counted from the end
-// (clamped to the first character); nCount NIL or missing takes the rest.
+// The positions are the rule the interpreter's SubStr() shares
+// (standin/substring.h); nCount NIL or missing takes the rest.
 std::string substring(const std::string& text, long long start, bool hasCount, long long count) {
-    long long length = static_cast<long long>(text.size());
-    if (start == 0)
-        start = 1;
-    if (start < 0)
-        start = std::max(length + start + 1, 1ll);
-    if (start > length || (hasCount && count <= 0))
-        return std::string();
-    long long rest = length - start + 1;
-    long long taken = hasCount ? std::min(count, rest) : rest;
-    return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(taken));
+    xh::Span span = xh::substringSpan(text.size(), start, hasCount, count);
+    return text.substr(span.first, span.count);
 }
 
 int substr(ParamList* list) {

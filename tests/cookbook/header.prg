@@ -1,7 +1,8 @@
 // csx.ch against the library: each constant of the header beside what
 // csx.dll itself does with it. The cookbook test compares both columns with
-// the library's own values (structs/descriptor.h, runtime/xpprt1.h) and
-// with the callback codes CSCALLBACK takes.
+// the library's own values (structs/descriptor.h, runtime/xpprt1.h), and the
+// codes passed to Codes() with the tests' list (tests/support/codes.h), in
+// its order; a test of test_callbacks holds csx.ch's codes to the same list.
 #include "dll.ch"
 #include "csx.ch"
 

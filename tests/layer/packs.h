@@ -12,26 +12,49 @@
     double d;                                                                                      \
     unsigned char b[3];                                                                            \
     long long q;                                                                                   \
-    struct { char x; short y; } inner;                                                            \
-    union { char u1; int u2; double u3; } either;                                                  \
+    struct {                                                                                       \
+        char x;                                                                                    \
+        short y;                                                                                   \
+    } inner;                                                                                       \
+    union {                                                                                        \
+        char u1;                                                                                   \
+        int u2;                                                                                    \
+        double u3;                                                                                 \
+    } either;                                                                                      \
     unsigned short w[5];
 
-typedef struct { PACK_FIELDS } PACK_NATURAL;
+typedef struct {
+    PACK_FIELDS
+} PACK_NATURAL;
 #pragma pack(push, 1)
-typedef struct { PACK_FIELDS } PACK_1;
+typedef struct {
+    PACK_FIELDS
+} PACK_1;
 #pragma pack(pop)
 #pragma pack(push, 2)
-typedef struct { PACK_FIELDS } PACK_2;
+typedef struct {
+    PACK_FIELDS
+} PACK_2;
 #pragma pack(pop)
 #pragma pack(push, 4)
-typedef struct { PACK_FIELDS } PACK_4;
+typedef struct {
+    PACK_FIELDS
+} PACK_4;
 #pragma pack(pop)
 #pragma pack(push, 8)
-typedef struct { PACK_FIELDS } PACK_8;
+typedef struct {
+    PACK_FIELDS
+} PACK_8;
 #pragma pack(pop)
 
 /* Tail padding from a double after a char, and a union that is only chars. */
-typedef struct { double d; char c; } TAIL_PAD;
-typedef union { char a[5]; short s; } SMALL_UNION;
+typedef struct {
+    double d;
+    char c;
+} TAIL_PAD;
+typedef union {
+    char a[5];
+    short s;
+} SMALL_UNION;
 
 #endif

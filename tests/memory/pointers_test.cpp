@@ -214,7 +214,8 @@ TEST_F(Pointers, EvalPtrArrayStopsWhenEvalFails) {
 // the array's address or for an element, the walk ends there. The elements
 // before it are counted and handed to the block; nothing after is read.
 TEST_F(Pointers, EvalPtrArrayEndsWhereBin2uGivesNoNumber) {
-    unsigned long array[] = {addressNumber(words), addressNumber(words + 4), addressNumber(words + 8), 0};
+    unsigned long array[] = {addressNumber(words), addressNumber(words + 4),
+                             addressNumber(words + 8), 0};
     std::string image = le32(addressNumber(array));
     struct {
         const char* what;
