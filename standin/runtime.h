@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -129,6 +130,12 @@ struct Container {
     // unlock copies them back; findContainer copies them for every reader.
     char* guarded = nullptr;
     bool writable = false; // the guarded pages; read-only under read locks alone
+
+    // From the state's pool, with the lock held: a program makes and ends
+    // containers all the time, and the heap's own lock and search would
+    // cost more than everything else a call does.
+    static void* operator new(size_t size);
+    static void operator delete(void* bytes, size_t size);
 };
 
 // A block's bytes: from the heap, or in guard mode from guarded pages.
@@ -200,7 +207,10 @@ struct State {
     // window: enough to name a wrong-kind handle, and flat however long a
     // program runs.
     std::vector<HandleKind> issued = std::vector<HandleKind>(KIND_WINDOW);
-    std::unordered_map<unsigned long, std::unique_ptr<Container>> containers;
+    // Containers and their entries in the table: blocks the mutex guards,
+    // used again once freed.
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::unordered_map<unsigned long, std::unique_ptr<Container>> containers{&pool};
     std::unordered_map<unsigned long, std::unique_ptr<MemoryBlock>> blocks;
     // Released or freed while locked: kept so pinned bytes stay readable.
     std::vector<std::unique_ptr<Container>> pinned;

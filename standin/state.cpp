@@ -132,6 +132,14 @@ unsigned long issue(HandleKind kind) {
     return s.next++;
 }
 
+void* Container::operator new(size_t size) {
+    return state().pool.allocate(size, alignof(Container));
+}
+
+void Container::operator delete(void* bytes, size_t size) {
+    state().pool.deallocate(bytes, size, alignof(Container));
+}
+
 ContainerHandle newContainer(Value v) {
     auto c = std::make_unique<Container>();
     c->value = std::move(v);
