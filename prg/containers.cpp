@@ -71,6 +71,24 @@ int digitsOf(ContainerHandle h) {
     return digits > 0 ? digits : DEFAULT_DIGITS;
 }
 
+std::string bytesOf(ContainerHandle h) {
+    char small[64];
+    unsigned long n = 0;
+    if (xhReadString(h, small, sizeof small, &n) != 0)
+        return std::string();
+    if (n <= sizeof small)
+        return std::string(small, n);
+    std::string s;
+    // Another thread may grow the string between the two reads.
+    while (n > s.size()) {
+        s.resize(n);
+        if (xhReadString(h, &s[0], n, &n) != 0)
+            return std::string();
+    }
+    s.resize(n);
+    return s;
+}
+
 bool numberIn(ContainerHandle h, double* d) {
     return __conGetND(h, d) == 0;
 }

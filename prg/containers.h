@@ -34,7 +34,8 @@ int decimalsOf(ContainerHandle h);
 // The places its integer part takes without a length (a Val() result may
 // take fewer than the default).
 int digitsOf(ContainerHandle h);
-using xh::bytesOf;
+// A string's bytes ("" for any other value), read with no lock taken.
+std::string bytesOf(ContainerHandle h);
 using xh::logicalOf;
 using xh::numberOf;
 long dateOf(ContainerHandle h); // yyyymmdd

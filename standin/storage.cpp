@@ -148,6 +148,20 @@ int XPPAPI xhAppendBytes(ContainerHandle h, const char* bytes, unsigned long len
     });
 }
 
+int XPPAPI xhReadString(ContainerHandle h, char* bytes, unsigned long size, unsigned long* length) {
+    return boundary<int>(1, [&] {
+        Lock held = lock();
+        Container* c = text("xhReadString", h);
+        if (!c || !length || (size && !bytes))
+            return 1;
+        const std::string& text = c->value.text.str();
+        *length = static_cast<unsigned long>(text.size());
+        if (size)
+            std::memcpy(bytes, text.data(), std::min<size_t>(size, text.size()));
+        return 0;
+    });
+}
+
 int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b) {
     return boundary<int>(0, [&] {
         Lock held = lock();

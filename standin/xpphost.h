@@ -48,6 +48,10 @@ int XPPAPI xhNumberFormat(ContainerHandle h, int* decimals, int* digits);
  * no container made for them. */
 int XPPAPI xhAppendString(ContainerHandle h, ContainerHandle tail);
 int XPPAPI xhAppendBytes(ContainerHandle h, const char* bytes, unsigned long length);
+/* Reads a string with no lock taken: its length in *length and as many of
+ * its bytes as size holds copied to bytes; 0 for a string, nonzero for any
+ * other value. */
+int XPPAPI xhReadString(ContainerHandle h, char* bytes, unsigned long size, unsigned long* length);
 int XPPAPI xhSameString(ContainerHandle a, ContainerHandle b);
 
 /* A put of source's value, as an assignment makes it: an array by reference,

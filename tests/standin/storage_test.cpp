@@ -215,6 +215,30 @@ TEST_F(Standin, BytesAppendInPlace) {
     xhClearFaults();
 }
 
+// A string read with no lock: its whole length, as many bytes as there is
+// room for, no lock left behind; any other value is refused.
+TEST_F(Standin, StringsReadWithoutALock) {
+    Value text = Value::str(std::string("ab\0cd", 5));
+    long locks = xh::counts().stringLocks;
+    char bytes[8] = "-------";
+    unsigned long length = 0;
+    EXPECT_EQ(0, xhReadString(text.handle(), bytes, 3, &length));
+    EXPECT_EQ(5ul, length);
+    EXPECT_EQ(std::string("ab\0----", 7), std::string(bytes, 7));
+    EXPECT_EQ(0, xhReadString(text.handle(), bytes, sizeof bytes, &length));
+    EXPECT_EQ(std::string("ab\0cd", 5), std::string(bytes, length));
+    EXPECT_EQ(0, xhReadString(text.handle(), nullptr, 0, &length));
+    EXPECT_EQ(5ul, length);
+    EXPECT_EQ(locks, xh::counts().stringLocks);
+
+    Value number = Value::num(1);
+    Value nil;
+    EXPECT_NE(0, xhReadString(number.handle(), bytes, sizeof bytes, &length));
+    EXPECT_NE(0, xhReadString(nil.handle(), bytes, sizeof bytes, &length));
+    EXPECT_NE(0, xhReadString(text.handle(), bytes, sizeof bytes, nullptr));
+    EXPECT_EQ(0, xh::counts().faults);
+}
+
 TEST_F(Standin, MemoryBlocksLockAndFreeOnce) {
     long locksBefore = xh::counts().memoryLocks;
     MomHandle m = __momAlloc(8);
