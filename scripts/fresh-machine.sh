@@ -67,9 +67,11 @@ echo "Fresh machine: clean clones of $(git -C "$root/csx" log -1 --format='%h %s
 grep -v 'scripts/bench\.sh' <<<"$commands" >"$root/commands" || true
 grep 'scripts/bench\.sh' <<<"$commands" | sed 's/$/ skipped (several minutes; beyond the others it sets up only Python)/; s/^/Fresh machine: /' || true
 
-# The release checks at /root/csx, on the stand-in runtime and the two
-# programs of the test build they run beside the packaged csx.dll.
-echo 'cmake --preset default >/dev/null && cmake --build --preset default --target prg test_version && source scripts/wine.sh && ctest --preset release' >"$root/release-commands"
+# The release checks at /root/csx, on the stand-in runtime and the three
+# programs of the test build they run beside the packaged csx.dll (the
+# interpreter, the version check, and the cookbook's oracles for the
+# packaged recipes).
+echo 'cmake --preset default >/dev/null && cmake --build --preset default --target prg test_version csx_cookbook && source scripts/wine.sh && ctest --preset release' >"$root/release-commands"
 
 # Inside the root, as root: in /csx each command, then in /root/csx the
 # release checks, each with its result and time.
